@@ -1,0 +1,19 @@
+#pragma once
+// The one Windows-1251 table of the program. Texts are CP1251 bytes everywhere
+// below the windows; native paths and Qt strings are UTF-8 or UTF-16.
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// Every byte has a code point (0x98, unassigned, maps to U+0098 so that any
+// byte string survives a round trip).
+char32_t cp1251ToUnicode(unsigned char byte);
+// A code point that CP1251 cannot hold becomes '?'.
+char unicodeToCp1251(char32_t cp);
+
+std::string cp1251ToUtf8(std::string_view text);
+// Invalid UTF-8 and characters outside CP1251 become '?'.
+std::string utf8ToCp1251(std::string_view text);
+
+} // namespace base

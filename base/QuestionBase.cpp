@@ -1,0 +1,39 @@
+#include "base/QuestionBase.h"
+
+#include "base/Files.h"
+
+namespace base {
+
+void putInGrid(const std::string& path, Grid& table) { table.load(readWholeFile(path)); }
+
+LineList linesToSave(const Grid& table) {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(table.rowCount()));
+    for (int r = 1; r < table.rowCount(); ++r)
+        if (table.rowHasText(r)) lines.push_back(table.recordLine(r));
+    return LineList(std::move(lines));
+}
+
+void saveQuestionTable(Grid& table, LineList& questionLines, const std::string& currentFile) {
+    questionLines = linesToSave(table);
+    const std::string bytes = questionLines.text();
+    writeWholeFile(currentFile, bytes);
+    table.load(bytes);
+}
+
+std::string shortFileName(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    while (slash != std::string::npos && slash + 1 == path.size())
+        slash = slash == 0 ? std::string::npos : path.rfind('/', slash - 1);
+    if (slash == std::string::npos) return "";
+    std::string out;
+    int chars = 0;
+    for (std::size_t i = slash + 1; i < path.size(); ++i) {
+        const auto b = static_cast<unsigned char>(path[i]);
+        if ((b & 0xC0) != 0x80 && ++chars > 30) break;
+        out += path[i];
+    }
+    return out;
+}
+
+} // namespace base

@@ -1,0 +1,29 @@
+#pragma once
+// The question base file and its two tables: load into a table, save the
+// question table back into the current file.
+#include "base/Grid.h"
+#include "base/LineList.h"
+
+#include <string>
+
+namespace base {
+
+// Replaces the whole content of `table` by the records of the file; a file that
+// cannot be read throws openError and leaves the table as it was.
+void putInGrid(const std::string& path, Grid& table);
+
+// The lines the save writes: every data row that holds any text, in order.
+// A row whose six cells are all empty (a cleared record) is left out.
+LineList linesToSave(const Grid& table);
+
+// The save operation's file part: `questionLines` := the lines to save, the
+// current file is replaced by them, and the table is reloaded from it. A failed
+// write throws createError after `questionLines` was rewritten; the table and
+// the file then stay as they were.
+void saveQuestionTable(Grid& table, LineList& questionLines, const std::string& currentFile);
+
+// The part of a path after its last "/" that has a character after it, cut to
+// 30 characters (UTF-8 characters, not bytes); "" when there is no such "/".
+std::string shortFileName(const std::string& path);
+
+} // namespace base

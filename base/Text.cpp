@@ -1,0 +1,37 @@
+#include "base/Text.h"
+
+namespace base {
+
+std::string upperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return out;
+}
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return out;
+}
+
+std::string trim(std::string_view text) {
+    auto blank = [](char ch) { return static_cast<unsigned char>(ch) <= 32; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && blank(text[b]))
+        ++b;
+    while (e > b && blank(text[e - 1]))
+        --e;
+    return std::string(text.substr(b, e - b));
+}
+
+bool isWordList(std::string_view firstLine) {
+    return upperAscii(firstLine.substr(0, 5)) == "WORDS";
+}
+
+bool isExactlyWords(std::string_view firstLine) { return firstLine == "WORDS"; }
+
+bool startsWithWords(std::string_view firstLine) { return firstLine.substr(0, 5) == "WORDS"; }
+
+} // namespace base

@@ -1,0 +1,209 @@
+#include "TempDir.h"
+
+#include "base/Errors.h"
+#include "base/Files.h"
+#include "base/LineList.h"
+#include "base/PositionFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using testutil::readBytes;
+using testutil::TempDir;
+using testutil::writeBytes;
+
+TEST(LineList, SplitsAtEveryLineEndAndStopsAtNul) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"\r\n", {""}},
+        {"\n", {""}},
+        {"\r", {""}},
+        {"a", {"a"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {std::string("ab\0cd\r\nef", 9), {"ab"}},
+        {std::string("\0x", 2), {}},
+        {"x\t\xE0\xE1\r\n", {"x\t\xE0\xE1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(base::LineList::split(c.text).lines(), c.lines);
+    }
+}
+
+TEST(LineList, WritesCrLfAfterEveryLineAndAnEmptyListAsNoBytes) {
+    TempDir dir;
+    base::LineList({"a", "", "\xE0"}).saveToFile(dir.file("out.txt"));
+    EXPECT_EQ(readBytes(dir.file("out.txt")), "a\r\n\r\n\xE0\r\n");
+    base::LineList().saveToFile(dir.file("out.txt"));
+    EXPECT_EQ(readBytes(dir.file("out.txt")), "");
+}
+
+TEST(LineList, FirstLineOfAnEmptyListIsEmptyAndAtReportsTheIndex) {
+    base::LineList list;
+    EXPECT_EQ(list.firstLine(), "");
+    try {
+        list.at(0);
+        FAIL();
+    } catch (const base::PlatformError& e) {
+        EXPECT_STREQ(e.what(), "List index out of bounds (0)");
+    }
+    EXPECT_THROW(base::LineList({"a"}).at(1), base::PlatformError);
+    EXPECT_THROW(base::LineList({"a"}).at(-1), base::PlatformError);
+}
+
+TEST(Files, NamesMatchWithoutRegardToLetterCase) {
+    TempDir dir;
+    writeBytes(dir.file("WORDS.DBT"), "x\r\n");
+    EXPECT_TRUE(base::fileExists(dir.file("words.DBT")));
+    EXPECT_EQ(base::readWholeFile(dir.file("Words.dbt")), "x\r\n");
+    // Writing replaces the match rather than creating a second file.
+    base::writeWholeFile(dir.file("words.DBT"), "y");
+    EXPECT_EQ(readBytes(dir.file("WORDS.DBT")), "y");
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+    // A new name is created as written.
+    base::writeWholeFile(dir.file("New.txt"), "z");
+    EXPECT_EQ(readBytes(dir.file("New.txt")), "z");
+    EXPECT_FALSE(base::fileExists(dir.file("missing.txt")));
+}
+
+TEST(Files, OpenErrorNamesTheFullPathAndTheReason) {
+    TempDir dir;
+    try {
+        base::readWholeFile(dir.file("none.DBT"));
+        FAIL();
+    } catch (const base::PlatformError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file \"" + dir.file("none.DBT") + "\". No such file or directory");
+    }
+    std::filesystem::create_directory(dir.file("folder.DBT"));
+    EXPECT_THROW(base::readWholeFile(dir.file("folder.DBT")), base::PlatformError);
+}
+
+TEST(Files, RelativeNamesAreNamedByTheirFullPath) {
+    TempDir dir;
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    std::string message;
+    try {
+        base::readWholeFile("none.DBT");
+    } catch (const base::PlatformError& e) {
+        message = e.what();
+    }
+    std::filesystem::current_path(old);
+    EXPECT_EQ(message, "Cannot open file \"" + dir.file("none.DBT") + "\". No such file or directory");
+}
+
+TEST(Files, UnreadableFileGivesTheOpenError) {
+    TempDir dir;
+    writeBytes(dir.file("locked.DBT"), "a\r\n");
+    ::chmod(dir.file("locked.DBT").c_str(), 0);
+    testutil::Unprivileged nobody;
+    try {
+        base::readWholeFile(dir.file("locked.DBT"));
+        FAIL();
+    } catch (const base::PlatformError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file \"" + dir.file("locked.DBT") + "\". Permission denied");
+    }
+}
+
+TEST(Files, FailedWriteKeepsTheOldFileWhole) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("ro"));
+    const std::string target = dir.file("ro/base.DBT");
+    writeBytes(target, "old\r\n");
+    ::chmod(dir.file("ro").c_str(), 0555);
+    {
+        testutil::Unprivileged nobody;
+        try {
+            base::writeWholeFile(target, "new\r\n");
+            FAIL();
+        } catch (const base::PlatformError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + target + "\". Permission denied");
+        }
+    }
+    EXPECT_EQ(readBytes(target), "old\r\n");
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.file("ro")))
+        ++files;
+    EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+TEST(Files, ReadOnlyFileInAWritableFolderIsNotReplaced) {
+    TempDir dir;
+    const std::string target = dir.file("base.DBT");
+    writeBytes(target, "old\r\n");
+    ::chmod(target.c_str(), 0444);
+    testutil::Unprivileged nobody;
+    EXPECT_THROW(base::writeWholeFile(target, "new"), base::PlatformError);
+    EXPECT_EQ(readBytes(target), "old\r\n");
+}
+
+TEST(Files, WriteKeepsTheFileMode) {
+    TempDir dir;
+    const std::string target = dir.file("base.DBT");
+    writeBytes(target, "old");
+    ::chmod(target.c_str(), 0640);
+    base::writeWholeFile(target, "new");
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(readBytes(target), "new");
+}
+
+struct PositionCase {
+    std::string name;
+    std::string bytes;
+    int left, top; // -1000 when not applied
+    std::string error;
+};
+
+TEST(PositionFile, ReadsTwoLinesAndStopsAtTheFirstFailure) {
+    const PositionCase cases[] = {
+        {"two lines", "-20\r\n5\r\n", -20, 5, ""},
+        {"extra lines ignored", "10\r\n20\r\ngarbage\r\n", 10, 20, ""},
+        {"empty", "", -1000, -1000, "List index out of bounds (0)"},
+        {"one line", "7\r\n", 7, -1000, "List index out of bounds (1)"},
+        {"garbage first", "abc\r\n5\r\n", -1000, -1000, "'abc' is not a valid integer value"},
+        {"garbage second", "3\r\n 4x\r\n", 3, -1000, "' 4x' is not a valid integer value"},
+        {"binary", std::string("\x01\x02\xff\0\r\n", 5), -1000, -1000,
+         "'\x01\x02\xff' is not a valid integer value"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir.file("POSITION.PO"), c.bytes);
+        int left = -1000, top = -1000;
+        std::string error;
+        try {
+            base::readPositionFile(dir.file("position.po"), [&](int v) { left = v; },
+                                   [&](int v) { top = v; });
+        } catch (const base::PlatformError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(top, c.top);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(PositionFile, WritesTwoDecimalLines) {
+    TempDir dir;
+    base::writePositionFile(dir.file("POSITION2.PO"), -20, 5);
+    EXPECT_EQ(readBytes(dir.file("POSITION2.PO")), "-20\r\n5\r\n");
+}
+
+} // namespace
