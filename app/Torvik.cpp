@@ -1,0 +1,20 @@
+// The program entry: the application, the five windows in their order, the
+// event loop.
+#include "ui/Dialogs.h"
+#include "ui/Forms.h"
+#include "ui/Choice.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    ui::prepareWebEngine();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Torvik"));
+    ui::QtDialogs realDialogs;
+    ui::setDialogs(&realDialogs);
+    ui::createForms();
+    FormChoice->show();
+    const int rc = QApplication::exec();
+    ui::destroyForms();
+    return rc;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Dialogs for tests: every modal moment is recorded, answers come from queues.
+#include "ui/Dialogs.h"
+
+#include <QStringList>
+
+#include <deque>
+
+namespace testutil {
+
+class ScriptedDialogs : public ui::Dialogs {
+public:
+    QStringList messages; // "message: ...", "confirm: ...", "error: ...", "beep", ...
+    std::deque<bool> confirmAnswers;
+    std::deque<QString> inputAnswers;
+    std::deque<std::optional<QString>> openAnswers;
+
+    void message(const QString& text) override { messages << "message: " + text; }
+    bool confirm(const QString& text) override {
+        messages << "confirm: " + text;
+        if (confirmAnswers.empty()) return false;
+        const bool answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return answer;
+    }
+    QString input(const QString& caption, const QString& prompt, const QString& text) override {
+        messages << "input: " + caption + " / " + prompt;
+        if (inputAnswers.empty()) return text;
+        const QString answer = inputAnswers.front();
+        inputAnswers.pop_front();
+        return answer;
+    }
+    std::optional<QString> openFile(const QString& filter, const QString&) override {
+        messages << "open: " + filter;
+        if (openAnswers.empty()) return std::nullopt;
+        auto answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
+    void error(const QString& text) override { messages << "error: " + text; }
+    void beep() override { messages << "beep"; }
+
+    QStringList take() {
+        QStringList out = messages;
+        messages.clear();
+        return out;
+    }
+};
+
+} // namespace testutil

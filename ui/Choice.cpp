@@ -1,0 +1,352 @@
+#include "ui/Choice.h"
+
+#include "base/Cp1251.h"
+#include "base/Files.h"
+#include "base/Messages.h"
+#include "base/PositionFile.h"
+#include "base/QuestionBase.h"
+#include "base/Text.h"
+#include "ui/Dialogs.h"
+#include "ui/EditData.h"
+#include "ui/FindData.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/TextCodec.h"
+#include "ui/Widgets.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIntValidator>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QStyle>
+#include <QWebEngineView>
+
+using ui::qs;
+
+namespace {
+
+const QString kCourier = QStringLiteral("Courier New");
+const QString kSansSerif = QStringLiteral("MS Sans Serif");
+
+constexpr int kClientWidth = 721;
+constexpr int kClientHeight = 513;
+
+std::string utf8Text(std::string_view utf8) { return base::utf8ToCp1251(utf8); }
+
+} // namespace
+
+std::optional<std::string> TOpenDialog::Execute() {
+    const auto chosen = ui::dialogs().openFile(Filter, QDir::currentPath());
+    if (!chosen) return std::nullopt;
+    const QFileInfo info(*chosen);
+    QDir::setCurrent(info.absolutePath());
+    return ui::pathFromQt(info.absoluteFilePath());
+}
+
+TFormChoice::TFormChoice() {
+    setObjectName(QStringLiteral("FormChoice"));
+    setWindowTitle(QStringLiteral("FormChoice"));
+    setFont(ui::pixelFont(kCourier, 11));
+    setPalette(QApplication::palette()); // the system's button-face background
+    createControls();
+    createMenu();
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    move(194, 123);
+    FormCreate();
+}
+
+TFormChoice::~TFormChoice() = default;
+
+void TFormChoice::createControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setMinimumSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+
+    // The record count keeps its right edge in place as the text grows.
+    Label1 = ui::place<QLabel>(client, "Label1", 0, 0, 152, 16, qs(msg::kRecordCountDesign));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1->setFont(ui::pixelFont(kSansSerif, 13));
+
+    Label2 = ui::place<QLabel>(client, "Label2", 163, 0, 175, 16, qs(msg::kFromQuestion));
+    ui::fitLabelFont(Label2, kSansSerif, 13, {Label2->text()});
+
+    auto digits = [](int n, QObject* parent) {
+        return new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(n)), parent);
+    };
+    MaskEdit1 = ui::place<ui::KeyLineEdit>(client, "MaskEdit1", 347, 0, 65, 29);
+    MaskEdit1->setMaxLength(5);
+    MaskEdit1->setValidator(digits(5, MaskEdit1));
+    MaskEdit1->setFont(ui::pixelFont(kCourier, 19));
+    Label2->setBuddy(MaskEdit1);
+
+    Label3 = ui::place<QLabel>(client, "Label3", 419, 0, 210, 16, qs(msg::kHowMany));
+    ui::fitLabelFont(Label3, kSansSerif, 13, {Label3->text()});
+
+    MaskEdit2 = ui::place<ui::KeyLineEdit>(client, "MaskEdit2", 632, 0, 33, 26);
+    MaskEdit2->setMaxLength(2);
+    MaskEdit2->setValidator(digits(2, MaskEdit2));
+    MaskEdit2->setFont(ui::pixelFont(kCourier, 16));
+    Label3->setBuddy(MaskEdit2);
+
+    Button1 = ui::place<QPushButton>(client, "Button1", 669, 0, 49, 25, qs(msg::kLesson));
+    Button1->setToolTip(qs(msg::kLessonHint));
+    Button1->setFont(ui::pixelFont(kCourier, 13));
+
+    // The mode labels grow to the right as their texts do; each is sized for the
+    // longer text of its pair.
+    Label4 = ui::place<ui::ClickLabel>(client, "Label4", 12, 16, 114, 13, qs(msg::kSortOn));
+    ui::fitLabelFont(Label4, kSansSerif, 11, {qs(msg::kSortOn), qs(msg::kSortOff)});
+    ui::setLabelColor(Label4, ui::kMoneyGreen);
+
+    Label5 = ui::place<QLabel>(client, "Label5", 128, 16, 160, 13, qs(msg::kChosenQuestions));
+    ui::fitLabelFont(Label5, kSansSerif, 11, {qs(msg::kEnglishQuestions), qs(msg::kBulgarianQuestions)});
+
+    ListBoxHistory = ui::place<QListWidget>(client, "ListBoxHistory", 0, 32, 721, 361);
+    ListBoxHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListBoxHistory->setFont(ui::fixedFont(13));
+    ListBoxHistory->setUniformItemSizes(true);
+    ListBoxHistory->setStyleSheet(QStringLiteral("QListWidget::item { height: 16px; }"));
+    ListBoxHistory->setAccessibleName(QStringLiteral("История на уроците"));
+
+    ButtonDeleteHistory =
+        ui::place<QPushButton>(client, "ButtonDeleteHistory", 632, 352, 83, 25, qs(msg::kDelete));
+    ButtonDeleteHistory->setFont(ui::pixelFont(kSansSerif, 13));
+
+    WebBrowser1 = ui::place<QWebEngineView>(client, "WebBrowser1", 0, 392, 721, 121);
+    WebBrowser1->setAccessibleName(QStringLiteral("Помощна страница"));
+
+    setTabOrder(MaskEdit1, MaskEdit2);
+    setTabOrder(MaskEdit2, Button1);
+    setTabOrder(Button1, ListBoxHistory);
+    setTabOrder(ListBoxHistory, ButtonDeleteHistory);
+    setTabOrder(ButtonDeleteHistory, WebBrowser1);
+
+    OpenDialog1.Filter = QStringLiteral("DBT (*.DBT)");
+
+    MaskEdit1->onClick = [this] { MaskEdit1->selectAll(); };
+    MaskEdit2->onClick = [this] { MaskEdit2->selectAll(); };
+    ButtonDeleteHistory->setObjectName(QStringLiteral("ButtonDeleteHistory"));
+}
+
+void TFormChoice::createMenu() {
+    auto handler = [this](QAction* action, void (TFormChoice::*method)()) {
+        connect(action, &QAction::triggered, this, [this, method] { ui::guarded([&] { (this->*method)(); }); });
+    };
+    auto item = [](QWidget* owner, const char* name, std::string_view caption) {
+        auto* action = new QAction(qs(caption), owner);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setFont(QApplication::font()); // menus speak in the system's font
+
+    FileOperations = bar->addMenu(qs(msg::kMenuFile));
+    FileOperations->setObjectName(QStringLiteral("FileOperations"));
+    FileOperations->setToolTipsVisible(true);
+    FileLoad = item(this, "FileLoad", msg::kMenuLoad);
+    FileLoad->setToolTip(qs(msg::kMenuLoadHint));
+    FileLoad->setStatusTip(qs(msg::kMenuLoadHint));
+    FileEdit = item(this, "FileEdit", msg::kMenuEdit);
+    AddFromInternet = item(this, "AddFromInternet", msg::kMenuAddFromInternet);
+    FileOperations->addActions({FileLoad, FileEdit, AddFromInternet});
+    handler(FileLoad, &TFormChoice::FileLoadClick);
+    handler(FileEdit, &TFormChoice::FileEditClick);
+
+    QuestionChoice = item(this, "QuestionChoice", msg::kMenuQuestionChoice);
+    bar->addAction(QuestionChoice);
+    handler(QuestionChoice, &TFormChoice::QuestionChoiceClick);
+
+    SortByCount = bar->addMenu(qs(msg::kMenuSortByCount));
+    SortByCount->setObjectName(QStringLiteral("SortByCount"));
+    N3 = item(this, "N3", msg::kMenuSortByCount);
+    SortByCount->addAction(N3);
+    handler(N3, &TFormChoice::N3Click);
+    N4 = SortByCount->addMenu(qs(msg::kMenuWipe));
+    N4->setObjectName(QStringLiteral("N4"));
+    N5 = item(this, "N5", msg::kMenuOfCounter);
+    N4->addAction(N5);
+
+    WithWord = item(this, "WithWord", msg::kMenuWithWord);
+    bar->addAction(WithWord);
+    N1 = item(this, "N1", msg::kMenuHelp);
+    bar->addAction(N1);
+    handler(N1, &TFormChoice::N1Click);
+    ExitTorvik = item(this, "ExitTorvik", msg::kMenuExit);
+    bar->addAction(ExitTorvik);
+    connect(ExitTorvik, &QAction::triggered, this, &QWidget::close);
+    N2 = item(this, "N2", "!");
+    bar->addAction(N2);
+    handler(N2, &TFormChoice::N2Click);
+
+    // The menu bar would show a picture in place of the caption, so the picture
+    // goes on the command inside.
+    BreakOfWords = bar->addMenu(qs(msg::kMenuBreakOfWords));
+    BreakOfWords->setObjectName(QStringLiteral("BreakOfWords"));
+    BreakOfWords->setEnabled(false);
+    N6 = item(this, "N6", msg::kMenuConfirm);
+    N6->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    BreakOfWords->addAction(N6);
+}
+
+base::Grid& TFormChoice::questionTable() { return FormEditData->StringGrid1; }
+
+base::Grid& TFormChoice::lookupTable() { return FormFindData->StringGrid1; }
+
+void TFormChoice::PutInGrid(const std::string& fileName, base::Grid& table) {
+    base::putInGrid(fileName, table);
+}
+
+std::string TFormChoice::programFolder() {
+    return ui::pathFromQt(QCoreApplication::applicationDirPath());
+}
+
+void TFormChoice::showPage(const char* name) {
+    const std::string page = base::resolveName(base::joinPath(programFolder(), name));
+    WebBrowser1->load(QUrl::fromLocalFile(ui::pathToQt(page)));
+}
+
+void TFormChoice::setRecordCount() {
+    Label1->setText(qs(msg::kRecordCount) + QString::number(QuestionLines.count()));
+}
+
+void TFormChoice::FormCreate() {
+    HomeDir = base::currentDirectory();
+    Label4->setText(qs(msg::kSortOff));
+    MaskEdit1->setText(QStringLiteral("1"));
+    MaskEdit2->setText(QStringLiteral("10"));
+    // A broken position file is reported and the rest of the start-up still runs.
+    if (base::fileExists("POSITION.PO")) {
+        ui::guarded([this] {
+            base::readPositionFile(
+                "POSITION.PO", [this](int left) { move(left, y()); },
+                [this](int top) { move(x(), top); });
+        });
+    }
+    AddFromInternet->setEnabled(false);
+    WithWord->setEnabled(false);
+    QuestionLines.clear();
+    Label5->setText(qs(msg::kBulgarianQuestions));
+    QuestionChoiceClick();
+    OpenDialog1.FileName = "words.DBT";
+    ui::guarded([this] {
+        if (base::fileExists("words.DBT")) {
+            QuestionLines.loadFromFile("words.DBT");
+            setWindowTitle(QStringLiteral("words.DBT"));
+        } else {
+            QuestionLines.add(utf8Text(msg::kSampleEnglish) + "\t" + utf8Text(msg::kSampleBulgarian) +
+                              "\t" + utf8Text(msg::kSampleTranscription));
+        }
+    });
+    setRecordCount();
+}
+
+void TFormChoice::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) ui::guarded([this] { FormShow(); });
+}
+
+void TFormChoice::FormShow() {
+    showPage("readme.htm");
+    // The start-up fill: only while the question table still has the shape it
+    // was created with, so a later showing never puts words.DBT over a base
+    // loaded since.
+    if (base::fileExists("words.DBT") && lookupTable().rowCount() < 10 &&
+        questionTable().colCount() < 7) {
+        PutInGrid(base::joinPath(HomeDir, "sentences.DBT"), lookupTable());
+        PutInGrid(base::joinPath(HomeDir, "words.DBT"), questionTable());
+    }
+    LoadHistory();
+}
+
+void TFormChoice::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+void TFormChoice::FormClose() {
+    // Each step reports its own failure; the program ends after the error box.
+    ui::guarded([this] { base::writePositionFile("POSITION.PO", x(), y()); });
+    ui::guarded([this] { UpLoad(); });
+}
+
+void TFormChoice::FileLoadClick() {
+    if (const auto chosen = OpenDialog1.Execute()) {
+        UpLoad();
+        QuestionLines.loadFromFile(*chosen);
+        MaskEdit1->setText(QStringLiteral("1"));
+        MaskEdit2->setText(QStringLiteral("10"));
+        N3->setText(qs(msg::kWithSort));
+        Label4->setText(qs(msg::kSortOff));
+        const bool words = base::isExactlyWords(QuestionLines.firstLine());
+        AddFromInternet->setEnabled(!words);
+        WithWord->setEnabled(!words);
+        PutInGrid(*chosen, questionTable());
+        // The save target follows the question table, never a file that failed to load.
+        OpenDialog1.FileName = *chosen;
+        PutInGrid(base::joinPath(HomeDir, words ? "sentences.DBT" : "WORDS.DBT"), lookupTable());
+    }
+    setRecordCount();
+    BreakOfWords->setEnabled(!base::isWordList(QuestionLines.firstLine()));
+    setWindowTitle(QString::fromStdString(base::shortFileName(OpenDialog1.FileName)));
+    Label5->setText(qs(msg::kBulgarianQuestions));
+    QuestionChoiceClick();
+}
+
+void TFormChoice::QuestionChoiceClick() {
+    Label4->setText(qs(msg::kSortOn));
+    N3Click();
+    if (Label5->text() == qs(msg::kEnglishQuestions)) {
+        Label5->setText(qs(msg::kBulgarianQuestions));
+        ui::setLabelColor(Label5, ui::kYellow);
+    } else {
+        Label5->setText(qs(msg::kEnglishQuestions));
+        ui::setLabelColor(Label5, ui::kLime);
+    }
+    ui::dialogs().message(Label5->text());
+}
+
+void TFormChoice::N3Click() {
+    if (Label4->text() == qs(msg::kSortOn)) {
+        Label4->setText(qs(msg::kSortOff));
+        ui::setLabelColor(Label4, ui::kLime);
+        N3->setText(qs(msg::kWithSort));
+        MaskEdit1->setText(QStringLiteral("1"));
+    } else {
+        Label4->setText(qs(msg::kSortOn));
+        ui::setLabelColor(Label4, ui::kYellow);
+        N3->setText(qs(msg::kSortOff));
+        MaskEdit1->setText(QStringLiteral("1"));
+        MaskEdit2->setText(QStringLiteral("10"));
+    }
+}
+
+void TFormChoice::FileEditClick() {
+    hide();
+    FormEditData->show();
+}
+
+void TFormChoice::N1Click() {
+    showPage("help.htm");
+    WebBrowser1->setFocus();
+}
+
+void TFormChoice::N2Click() {
+    ui::dialogs().beep();
+    ui::dialogs().message(qs(msg::kJoke));
+}
+
+void TFormChoice::UpLoad() {}
+
+void TFormChoice::LoadHistory() {}

@@ -1,0 +1,108 @@
+#pragma once
+// The main window: the loaded question base, the two modes, the lesson
+// choice, the history list and the readme or help page.
+#include "base/LineList.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <optional>
+#include <string>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QWebEngineView;
+
+namespace base {
+class Grid;
+}
+namespace ui {
+class ClickLabel;
+class KeyLineEdit;
+} // namespace ui
+
+// The file-open dialog and the current file name it holds.
+class TOpenDialog {
+public:
+    std::string FileName; // native path; a bare name is relative to the current directory
+    QString Filter;
+    // Shows the dialog; on confirmation makes the chosen file's folder the
+    // current directory and returns the file's full path. FileName is set by
+    // the caller once the file is loaded, so a failed load keeps the old target.
+    std::optional<std::string> Execute();
+};
+
+class TFormChoice : public QMainWindow {
+    Q_OBJECT
+public:
+    TFormChoice();
+    ~TFormChoice() override;
+
+    base::LineList QuestionLines;
+    std::array<int, 100> Selection{}; // slots 1..99
+    int FirstQuestion = 0;
+    int QuestionCount = 0;
+    std::string HomeDir;
+
+    QLabel* Label1;
+    QLabel* Label2;
+    ui::KeyLineEdit* MaskEdit1;
+    QLabel* Label3;
+    ui::KeyLineEdit* MaskEdit2;
+    QPushButton* Button1;
+    ui::ClickLabel* Label4;
+    QLabel* Label5;
+    QListWidget* ListBoxHistory;
+    QPushButton* ButtonDeleteHistory;
+    QWebEngineView* WebBrowser1;
+    TOpenDialog OpenDialog1;
+
+    QMenu* FileOperations;
+    QAction* FileLoad;
+    QAction* FileEdit;
+    QAction* AddFromInternet;
+    QAction* QuestionChoice;
+    QMenu* SortByCount;
+    QAction* N3;
+    QMenu* N4;
+    QAction* N5;
+    QAction* WithWord;
+    QAction* N1;
+    QAction* ExitTorvik;
+    QAction* N2;
+    QMenu* BreakOfWords;
+    QAction* N6;
+
+    // Replaces the content of `table` by the records of the file.
+    void PutInGrid(const std::string& fileName, base::Grid& table);
+    base::Grid& questionTable();
+    base::Grid& lookupTable();
+
+    void QuestionChoiceClick();
+    void N3Click();
+    void FileLoadClick();
+    void FileEditClick();
+    void N1Click();
+    void N2Click();
+
+    // The folder of the program's executable, where its pages live.
+    static std::string programFolder();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void createControls();
+    void createMenu();
+    void showPage(const char* name);
+    void setRecordCount();
+    void UpLoad();
+    void LoadHistory();
+};

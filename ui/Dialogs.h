@@ -1,0 +1,42 @@
+#pragma once
+// Every modal moment of the program goes through this interface: the real one
+// uses Qt's dialogs, tests install a scripted one.
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A plain message box with an OK button.
+    virtual void message(const QString& text) = 0;
+    // A Yes/No confirmation with a question icon; true for Yes.
+    virtual bool confirm(const QString& text) = 0;
+    // A text input box; Cancel yields the default text.
+    virtual QString input(const QString& caption, const QString& prompt, const QString& text) = 0;
+    // A file-open dialog; nothing when cancelled.
+    virtual std::optional<QString> openFile(const QString& filter, const QString& folder) = 0;
+    // The standard error box.
+    virtual void error(const QString& text) = 0;
+    virtual void beep() = 0;
+};
+
+class QtDialogs : public Dialogs {
+public:
+    void message(const QString& text) override;
+    bool confirm(const QString& text) override;
+    QString input(const QString& caption, const QString& prompt, const QString& text) override;
+    std::optional<QString> openFile(const QString& filter, const QString& folder) override;
+    void error(const QString& text) override;
+    void beep() override;
+};
+
+// The dialogs in use; the application installs them before the windows exist.
+Dialogs& dialogs();
+void setDialogs(Dialogs* d);
+
+} // namespace ui

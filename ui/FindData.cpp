@@ -1,0 +1,6 @@
+#include "ui/FindData.h"
+
+TFormFindData::TFormFindData() {
+    setObjectName(QStringLiteral("FormFindData"));
+    setWindowTitle(QStringLiteral("FormFindData"));
+}

@@ -1,0 +1,57 @@
+#include "ui/Forms.h"
+
+#include "ui/Choice.h"
+#include "ui/EditData.h"
+#include "ui/FindData.h"
+#include "ui/InternetBrowser.h"
+#include "ui/Q_A.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdlib>
+#include <unistd.h>
+
+TFormChoice* FormChoice = nullptr;
+TFormQ_A* FormQ_A = nullptr;
+TFormEditData* FormEditData = nullptr;
+TFormFindData* FormFindData = nullptr;
+TFormInternetBrowser* FormInternetBrowser = nullptr;
+
+namespace ui {
+
+void createForms() {
+    FormChoice = new TFormChoice;
+    FormQ_A = new TFormQ_A;
+    FormEditData = new TFormEditData;
+    FormFindData = new TFormFindData;
+    FormInternetBrowser = new TFormInternetBrowser;
+}
+
+void destroyForms() {
+    delete FormInternetBrowser;
+    delete FormFindData;
+    delete FormEditData;
+    delete FormQ_A;
+    delete FormChoice;
+    FormInternetBrowser = nullptr;
+    FormFindData = nullptr;
+    FormEditData = nullptr;
+    FormQ_A = nullptr;
+    FormChoice = nullptr;
+}
+
+void prepareWebEngine() {
+    // The engine's sandbox refuses to run as root; learners are not root and
+    // keep it.
+    if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        const QString dir = QDir::tempPath() + "/runtime-" + QString::number(::getuid());
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(dir).constData(), 1);
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+} // namespace ui

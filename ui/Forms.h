@@ -1,0 +1,26 @@
+#pragma once
+// The five windows of the program, created at start-up in a fixed order and
+// kept until the end.
+class TFormChoice;
+class TFormQ_A;
+class TFormEditData;
+class TFormFindData;
+class TFormInternetBrowser;
+
+extern TFormChoice* FormChoice;
+extern TFormQ_A* FormQ_A;
+extern TFormEditData* FormEditData;
+extern TFormFindData* FormFindData;
+extern TFormInternetBrowser* FormInternetBrowser;
+
+namespace ui {
+
+// Creates the windows in their order; each one's creation handling runs as it
+// is created.
+void createForms();
+void destroyForms();
+
+// Settings the embedded web view needs before the application object exists.
+void prepareWebEngine();
+
+} // namespace ui

@@ -1,0 +1,63 @@
+#include "ui/GridModel.h"
+
+#include "ui/TextCodec.h"
+
+namespace ui {
+
+GridModel::GridModel(base::Grid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
+    grid_.setObserver(this);
+}
+
+GridModel::~GridModel() { grid_.setObserver(nullptr); }
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : std::max(0, grid_.rowCount() - 1);
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : std::max(0, grid_.colCount() - 1);
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return toQt(grid_.field(gridCol(index), gridRow(index)));
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole) return false;
+    writing_ = true;
+    grid_.setCell(gridCol(index), gridRow(index), fromQt(value.toString()));
+    writing_ = false;
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return toQt(grid_.cell(0, section + 1));
+    return toQt(grid_.cell(section + 1, 0));
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+void GridModel::gridAboutToReset() { beginResetModel(); }
+
+void GridModel::gridReset() { endResetModel(); }
+
+void GridModel::cellChanged(int col, int row) {
+    if (writing_) return;
+    if (col == 0 || row == 0) {
+        const bool vertical = col == 0;
+        const int section = vertical ? row - 1 : col - 1;
+        if (section >= 0)
+            emit headerDataChanged(vertical ? Qt::Vertical : Qt::Horizontal, section, section);
+        return;
+    }
+    const QModelIndex i = indexOf(col, row);
+    emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+}
+
+} // namespace ui

@@ -1,0 +1,40 @@
+#pragma once
+// The one adapter from a core grid to Qt's item views: data rows 1..n and
+// columns 1..6 become the model's cells, row 0 and column 0 its headers.
+// A load is announced as one reset, never row by row.
+#include "base/Grid.h"
+
+#include <QAbstractTableModel>
+
+namespace ui {
+
+class GridModel : public QAbstractTableModel, private base::GridObserver {
+    Q_OBJECT
+public:
+    explicit GridModel(base::Grid& grid, QObject* parent = nullptr);
+    ~GridModel() override;
+
+    base::Grid& grid() { return grid_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Grid coordinates of a model index and back.
+    static int gridCol(const QModelIndex& index) { return index.column() + 1; }
+    static int gridRow(const QModelIndex& index) { return index.row() + 1; }
+    QModelIndex indexOf(int col, int row) const { return index(row - 1, col - 1); }
+
+private:
+    void gridAboutToReset() override;
+    void gridReset() override;
+    void cellChanged(int col, int row) override;
+
+    base::Grid& grid_;
+    bool writing_ = false;
+};
+
+} // namespace ui

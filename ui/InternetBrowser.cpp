@@ -1,0 +1,6 @@
+#include "ui/InternetBrowser.h"
+
+TFormInternetBrowser::TFormInternetBrowser() {
+    setObjectName(QStringLiteral("FormInternetBrowser"));
+    setWindowTitle(QStringLiteral("FormInternetBrowser"));
+}

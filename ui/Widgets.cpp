@@ -1,0 +1,93 @@
+#include "ui/Widgets.h"
+
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace ui {
+
+QChar keyChar(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QChar(13);
+    case Qt::Key_Escape:
+        return QChar(27);
+    case Qt::Key_Backspace:
+        return QChar(8);
+    case Qt::Key_Tab:
+        return QChar(9);
+    default:
+        break;
+    }
+    const QString text = event->text();
+    return text.isEmpty() ? QChar(0) : text.at(0);
+}
+
+void KeyLineEdit::keyPressEvent(QKeyEvent* event) {
+    const QChar key = keyChar(event);
+    if (!key.isNull() && onKeyPress && onKeyPress(key)) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void KeyLineEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // Only a move to another control counts, not a message box or another
+    // window taking the activation.
+    const auto r = event->reason();
+    if (onExit && r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) onExit();
+}
+
+void KeyLineEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (onClick) onClick();
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    QLabel::mouseDoubleClickEvent(event);
+    if (onDoubleClick) onDoubleClick();
+}
+
+QFont pixelFont(const QString& family, int pixels) {
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QFont fixedFont(int pixels) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+void fitLabelFont(QLabel* label, const QString& family, int pixels, const QStringList& texts) {
+    QFont font = pixelFont(family, pixels);
+    auto fits = [&] {
+        const QFontMetrics metrics(font);
+        for (const QString& text : texts)
+            if (metrics.horizontalAdvance(text) > label->width() - 2) return false;
+        return true;
+    };
+    while (font.pixelSize() > 7 && !fits())
+        font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
+}
+
+void setLabelColor(QLabel* label, const QColor& color) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, color);
+    label->setPalette(pal);
+    label->setAutoFillBackground(true);
+}
+
+QColor labelColor(const QLabel* label) { return label->palette().color(QPalette::Window); }
+
+} // namespace ui

@@ -1,0 +1,74 @@
+#pragma once
+// Small widget helpers the windows share: key-press and leave handlers on edit
+// boxes, fonts by character height, label colours, absolute placement.
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+// A single-line edit box that hands every typed character key to `onKeyPress`
+// first (return true to swallow the key), and reports leaving the box for
+// another control of the same window through `onExit`.
+class KeyLineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+    std::function<bool(QChar key)> onKeyPress;
+    std::function<void()> onExit;
+    std::function<void()> onClick;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// A label that reports double clicks.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    std::function<void()> onDoubleClick;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// The character typed by a key event as the program's key handlers see it:
+// Enter is 13, Esc 27, Backspace 8, Tab 9; 0 for keys that type nothing.
+QChar keyChar(const QKeyEvent* event);
+
+QFont pixelFont(const QString& family, int pixels);
+// A font whose characters all have the same width, for lists that line up.
+QFont fixedFont(int pixels);
+
+// Sets the largest font of `family` up to `pixels` in which every one of `texts`
+// fits into the label's width: the fonts of this platform are wider than the
+// ones the window was laid out for.
+void fitLabelFont(QLabel* label, const QString& family, int pixels, const QStringList& texts);
+
+void setLabelColor(QLabel* label, const QColor& color);
+QColor labelColor(const QLabel* label);
+
+inline constexpr QColor kLime{0, 255, 0};
+inline constexpr QColor kYellow{255, 255, 0};
+inline constexpr QColor kMoneyGreen{192, 220, 192};
+inline constexpr QColor kAqua{0, 255, 255};
+
+// Creates a child with its given name and box.
+template <typename W, typename... Args>
+W* place(QWidget* parent, const char* name, int left, int top, int width, int height, Args&&... args) {
+    auto* w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(left, top, width, height);
+    return w;
+}
+
+} // namespace ui
