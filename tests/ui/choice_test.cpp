@@ -367,3 +367,32 @@ TEST_F(ChoiceTest, EditorSaveRenumbersAndBringsTheMainWindowBack) {
 }
 
 } // namespace
+
+namespace {
+
+class SaveFailureTest : public testutil::FormsTest {};
+
+TEST_F(SaveFailureTest, ReadOnlyFolderKeepsTheFileTheTableAndTheEditor) {
+    writeBytes(file("words.DBT"), "a\r\nb\r\n");
+    writeBytes(file("sentences.DBT"), "s\r\n");
+    start();
+    FormChoice->FileEdit->trigger();
+    FormEditData->StringGrid1.setCell(1, 1, "changed");
+    dialogs.take();
+    ::chmod(file("words.DBT").c_str(), 0444);
+    ::chmod(home.path().c_str(), 0555);
+    {
+        testutil::Unprivileged nobody;
+        QTest::mouseClick(FormEditData->ButtonWrite, Qt::LeftButton);
+    }
+    ::chmod(home.path().c_str(), 0777);
+    EXPECT_EQ(dialogs.take(), QStringList{"error: Cannot create file \"" +
+                                          QString::fromStdString(file("words.DBT")) +
+                                          "\". Permission denied."});
+    EXPECT_EQ(readBytes(file("words.DBT")), "a\r\nb\r\n");
+    EXPECT_EQ(FormEditData->StringGrid1.cell(1, 1), "changed");
+    EXPECT_TRUE(FormEditData->isVisible());
+    EXPECT_FALSE(FormChoice->isVisible());
+}
+
+} // namespace
