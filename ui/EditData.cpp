@@ -1,8 +1,10 @@
 #include "ui/EditData.h"
 
+#include "base/Cp1251.h"
 #include "base/Messages.h"
 #include "base/QuestionBase.h"
 #include "ui/Choice.h"
+#include "ui/Dialogs.h"
 #include "ui/Forms.h"
 #include "ui/GridModel.h"
 #include "ui/Guard.h"
@@ -11,31 +13,117 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 using ui::qs;
+
+namespace {
+
+// Edit boxes hold 32767 characters unless told otherwise; cells may be longer.
+constexpr int kMaxCellLength = 1 << 24;
+
+// The cell editor: every change of its text goes into the table at once, and
+// every character key reaches the window's key handler before the editor.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    CellDelegate(TFormEditData* form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        auto* editor = new ui::KeyLineEdit(parent);
+        form_->cellEditorOpened(editor);
+        editor->setFrame(false);
+        editor->setMaxLength(kMaxCellLength);
+        editor->setAccessibleName(QStringLiteral("Клетка на таблицата"));
+        const QPersistentModelIndex cell(index);
+        auto* model = const_cast<QAbstractItemModel*>(index.model());
+        QObject::connect(editor, &QLineEdit::textEdited, editor, [model, cell](const QString& text) {
+            if (cell.isValid()) model->setData(cell, text, Qt::EditRole);
+        });
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* line = static_cast<QLineEdit*>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        if (line->text() != text) line->setText(text);
+    }
+
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {
+        // The text is already in the table: it went there on every change.
+    }
+
+protected:
+    // Sees every key of the editor first, Enter and Tab included, which the
+    // delegate would otherwise take before the editor gets them.
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && !ui::keyChar(static_cast<QKeyEvent*>(event)).isNull())
+            form_->StringGrid1KeyPress();
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+private:
+    TFormEditData* form_;
+};
+
+} // namespace
 
 TFormEditData::TFormEditData() {
     setObjectName(QStringLiteral("FormEditData"));
     setWindowTitle(QStringLiteral("FormEditData"));
     setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    resize(801, 539);
     move(-4, -4);
+    resize(801, 539);
 
     Edit1 = ui::place<ui::KeyLineEdit>(this, "Edit1", 0, 0, 641, 21, QStringLiteral("Edit1"));
+    Edit1->setMaxLength(kMaxCellLength);
     Edit1->setAccessibleName(QStringLiteral("Текст на избраната клетка"));
+    Edit1->onKeyPress = [this](QChar key) { return Edit1KeyPress(key); };
 
     StringGrid1View = ui::place<QTableView>(this, "StringGrid1", 0, 24, 801, 515);
     StringGrid1View->setAccessibleName(QStringLiteral("Таблица с въпросите"));
     StringGrid1Model = new ui::GridModel(StringGrid1, this);
     StringGrid1View->setModel(StringGrid1Model);
+    auto* delegate = new CellDelegate(this, StringGrid1View);
+    StringGrid1View->setItemDelegate(delegate);
+    // Enter or Esc close the cell editor; it opens again at once.
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { openCellEditor(); }, Qt::QueuedConnection); });
+    StringGrid1View->setShowGrid(true);
+    StringGrid1View->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    StringGrid1View->setSelectionBehavior(QAbstractItemView::SelectItems);
+    StringGrid1View->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    StringGrid1View->setTabKeyNavigation(true);
+    StringGrid1View->setWordWrap(false);
+    StringGrid1View->setContextMenuPolicy(Qt::NoContextMenu);
     StringGrid1View->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     StringGrid1View->verticalHeader()->setMinimumSectionSize(1);
     StringGrid1View->horizontalHeader()->setMinimumSectionSize(1);
-    StringGrid1View->setWordWrap(false);
-    connect(StringGrid1Model, &QAbstractItemModel::modelReset, this, [this] { applyRowHeights(); });
+    StringGrid1View->horizontalHeader()->setHighlightSections(false);
+    StringGrid1View->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The grid's background: the light grey the classic desktops give the text
+    // of inactive captions.
+    QPalette pal = StringGrid1View->palette();
+    pal.setColor(QPalette::Base, QColor(212, 208, 200));
+    StringGrid1View->setPalette(pal);
+    StringGrid1View->installEventFilter(this);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    connect(StringGrid1Model, &QAbstractItemModel::modelReset, this, [this] {
+        applyLayout();
+        setInitialCell();
+    });
+    connect(StringGrid1View->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!current.isValid()) return;
+                // The view opens the cell editor in every new current cell.
+                if (!settingInitialCell_)
+                    StringGrid1SelectCell(ui::GridModel::gridCol(current), ui::GridModel::gridRow(current));
+            });
 
     // The buttons lie over the right-hand part of the grid.
     ButtonWrite = ui::place<QPushButton>(this, "ButtonWrite", 726, 288, 51, 25, qs(msg::kWrite));
@@ -51,26 +139,33 @@ TFormEditData::TFormEditData() {
     setTabOrder(ButtonExit, StringGrid1View);
 
     connect(ButtonWrite, &QPushButton::clicked, this, [this] { ui::guarded([this] { ButtonWriteClick(); }); });
+    connect(ButtonDeleteLine, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { ButtonDeleteLineClick(); }); });
     connect(ButtonExit, &QPushButton::clicked, this, &QWidget::close);
-    applyRowHeights();
+    applyLayout();
 }
 
 TFormEditData::~TFormEditData() = default;
 
-// Most rows share one height: set it once and resize only the rows that differ
-// (resizing every section is quadratic in Qt's header).
-void TFormEditData::applyRowHeights() {
+// Most rows share one height: it is set once and only the rows that differ are
+// resized (resizing every section is quadratic in Qt's header).
+void TFormEditData::applyLayout() {
     QHeaderView* rows = StringGrid1View->verticalHeader();
     QHeaderView* cols = StringGrid1View->horizontalHeader();
-    rows->setDefaultSectionSize(StringGrid1.rowHeight(1) > 0 ? StringGrid1.rowHeight(1)
-                                                             : base::Grid::kDefaultRowHeight);
-    const int common = rows->defaultSectionSize();
+    const int common = StringGrid1.rowCount() > 1 ? StringGrid1.rowHeight(1) : base::Grid::kDefaultRowHeight;
+    rows->setDefaultSectionSize(common);
     for (int r = 1; r < StringGrid1.rowCount(); ++r)
         if (StringGrid1.rowHeight(r) != common) rows->resizeSection(r - 1, StringGrid1.rowHeight(r));
     cols->setFixedHeight(StringGrid1.rowHeight(0));
     rows->setFixedWidth(StringGrid1.colWidth(0));
     for (int c = 1; c < StringGrid1.colCount(); ++c)
         cols->resizeSection(c - 1, StringGrid1.colWidth(c));
+}
+
+void TFormEditData::setInitialCell() {
+    settingInitialCell_ = true;
+    StringGrid1View->setCurrentIndex(StringGrid1Model->index(0, 0));
+    settingInitialCell_ = false;
 }
 
 void TFormEditData::showEvent(QShowEvent* event) {
@@ -81,12 +176,55 @@ void TFormEditData::showEvent(QShowEvent* event) {
 void TFormEditData::FormShow() {
     ButtonDeleteLine->setEnabled(false);
     ButtonWrite->hide();
+    if (!StringGrid1View->currentIndex().isValid()) setInitialCell();
     StringGrid1View->setFocus();
+    openCellEditor();
+}
+
+void TFormEditData::openCellEditor() {
+    const QModelIndex current = StringGrid1View->currentIndex();
+    if (isVisible() && current.isValid() && !cellEditor_) StringGrid1View->edit(current);
 }
 
 void TFormEditData::closeEvent(QCloseEvent* event) {
     event->accept();
     FormChoice->show();
+}
+
+// Keys typed into the grid while no cell editor has them.
+bool TFormEditData::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StringGrid1View && event->type() == QEvent::KeyPress &&
+        !ui::keyChar(static_cast<QKeyEvent*>(event)).isNull())
+        StringGrid1KeyPress();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormEditData::StringGrid1SelectCell(int col, int row) {
+    Edit1->setText(ui::toQt(StringGrid1.cell(col, row)));
+    EditRow = row;
+    EditCol = col;
+    ButtonDeleteLine->setEnabled(true);
+}
+
+bool TFormEditData::Edit1KeyPress(QChar key) {
+    if (key != QChar(13)) return false;
+    StringGrid1.setCell(EditCol, EditRow, ui::fromQt(Edit1->text()));
+    ButtonWrite->show();
+    return true;
+}
+
+void TFormEditData::StringGrid1KeyPress() {
+    Edit1->setText(ui::toQt(StringGrid1.cell(EditCol, EditRow)));
+    ButtonWrite->show();
+}
+
+void TFormEditData::ButtonDeleteLineClick() {
+    const std::string question = base::utf8ToCp1251(msg::kAskDeleteRow) + std::to_string(EditRow) + " " +
+                                 StringGrid1.cell(1, EditRow);
+    if (ui::dialogs().confirm(ui::toQt(question)))
+        for (int c = 1; c <= 6; ++c)
+            StringGrid1.setCell(c, EditRow, "");
+    ButtonWrite->show();
 }
 
 void TFormEditData::ButtonWriteClick() {

@@ -2,9 +2,9 @@
 // The editor window: the question table itself, shown as an editable grid.
 #include "base/Grid.h"
 
+#include <QPointer>
 #include <QWidget>
 
-class QLineEdit;
 class QPushButton;
 class QTableView;
 
@@ -21,6 +21,7 @@ public:
 
     // The question table: the one in-memory copy of the loaded base.
     base::Grid StringGrid1;
+    // The cell that became current last; kept while the window is hidden.
     int EditCol = 0;
     int EditRow = 0;
 
@@ -31,6 +32,10 @@ public:
     QTableView* StringGrid1View;
     ui::GridModel* StringGrid1Model;
 
+    void StringGrid1SelectCell(int col, int row);
+    bool Edit1KeyPress(QChar key);
+    void StringGrid1KeyPress();
+    void ButtonDeleteLineClick();
     // The save operation: writes the question table into the current file,
     // reloads it and brings the main window back.
     void ButtonWriteClick();
@@ -38,8 +43,20 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormShow();
-    void applyRowHeights();
+    void applyLayout();
+    // Makes the first cell current without it counting as the user's choice.
+    void setInitialCell();
+    // Opens the cell editor in the current cell unless it is open already.
+    void openCellEditor();
+    bool settingInitialCell_ = false;
+    QPointer<QWidget> cellEditor_;
+
+public:
+    void cellEditorOpened(QWidget* editor) { cellEditor_ = editor; }
+    // The open cell editor, if any.
+    QWidget* cellEditor() const { return cellEditor_; }
 };
