@@ -9,6 +9,7 @@
 #include "ui/Dialogs.h"
 #include "ui/EditData.h"
 #include "ui/FindData.h"
+#include "ui/Q_A.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/TextCodec.h"
@@ -22,6 +23,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -135,7 +137,24 @@ void TFormChoice::createControls() {
 
     MaskEdit1->onClick = [this] { MaskEdit1->selectAll(); };
     MaskEdit2->onClick = [this] { MaskEdit2->selectAll(); };
-    ButtonDeleteHistory->setObjectName(QStringLiteral("ButtonDeleteHistory"));
+    MaskEdit1->onKeyPress = [this](QChar key) {
+        bool handled = false;
+        ui::guarded([&] { handled = MaskEdit1KeyPress(key); });
+        return handled;
+    };
+    MaskEdit1->onExit = [this] { ui::guarded([this] { MaskEdit1Exit(); }); };
+    MaskEdit2->onKeyPress = [this](QChar key) {
+        bool handled = false;
+        ui::guarded([&] { handled = MaskEdit2KeyPress(key); });
+        return handled;
+    };
+    connect(Button1, &QPushButton::clicked, this, [this] { ui::guarded([this] { Button1Click(); }); });
+    connect(ListBoxHistory, &QListWidget::itemSelectionChanged, this,
+            [this] { ui::guarded([this] { ListBoxHistoryClick(); }); });
+    connect(ListBoxHistory, &QListWidget::currentRowChanged, this,
+            [this] { ui::guarded([this] { ListBoxHistoryClick(); }); });
+    connect(ButtonDeleteHistory, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { ButtonDeleteHistoryClick(); }); });
 }
 
 void TFormChoice::createMenu() {
@@ -176,9 +195,11 @@ void TFormChoice::createMenu() {
     N4->setObjectName(QStringLiteral("N4"));
     N5 = item(this, "N5", msg::kMenuOfCounter);
     N4->addAction(N5);
+    handler(N5, &TFormChoice::N5Click);
 
     WithWord = item(this, "WithWord", msg::kMenuWithWord);
     bar->addAction(WithWord);
+    handler(WithWord, &TFormChoice::WithWordClick);
     N1 = item(this, "N1", msg::kMenuHelp);
     bar->addAction(N1);
     handler(N1, &TFormChoice::N1Click);
@@ -222,6 +243,7 @@ void TFormChoice::setRecordCount() {
 
 void TFormChoice::FormCreate() {
     HomeDir = base::currentDirectory();
+    History_.emplace(HomeDir);
     Label4->setText(qs(msg::kSortOff));
     MaskEdit1->setText(QStringLiteral("1"));
     MaskEdit2->setText(QStringLiteral("10"));
@@ -349,4 +371,120 @@ void TFormChoice::N2Click() {
 
 void TFormChoice::UpLoad() {}
 
-void TFormChoice::LoadHistory() {}
+lesson::Direction TFormChoice::direction() const {
+    return lesson::directionFromLabel(ui::fromQt(Label5->text()));
+}
+
+bool TFormChoice::isWordList() const { return base::isWordList(QuestionLines.firstLine()); }
+
+std::string TFormChoice::currentFileText() const { return base::utf8ToCp1251(OpenDialog1.FileName); }
+
+void TFormChoice::applyFocus(lesson::Focus focus) {
+    if (focus == lesson::Focus::FirstQuestionInput) MaskEdit1->setFocus();
+    if (focus == lesson::Focus::QuestionCountInput) MaskEdit2->setFocus();
+}
+
+bool TFormChoice::MaskEdit1KeyPress(QChar key) {
+    if (key != QChar(13)) return false;
+    BeginLine();
+    return true;
+}
+
+void TFormChoice::MaskEdit1Exit() { BeginLine(); }
+
+bool TFormChoice::MaskEdit2KeyPress(QChar key) {
+    if (key != QChar(13)) return false;
+    Button1Click();
+    return true;
+}
+
+void TFormChoice::BeginLine() {
+    const auto outcome = lesson::BeginLine(*this, ui::fromQt(MaskEdit1->text()), QuestionLines.count());
+    if (outcome.message != lesson::Message::None) ui::dialogs().message(qs(lesson::messageText(outcome.message)));
+    applyFocus(outcome.focus);
+}
+
+void TFormChoice::Button1Click() {
+    auto outcome = lesson::Button1Click(*this, ui::fromQt(MaskEdit2->text()), QuestionLines.count(),
+                                        lesson::sortByCounterFromLabel(ui::fromQt(Label4->text())),
+                                        questionTable(), direction());
+    if (outcome.firstInputToOne) MaskEdit1->setText(QStringLiteral("1"));
+    if (outcome.message != lesson::Message::None) ui::dialogs().message(qs(lesson::messageText(outcome.message)));
+    applyFocus(outcome.focus);
+    if (outcome.failure) throw *outcome.failure;
+    if (outcome.start) startLesson();
+}
+
+void TFormChoice::startLesson() {
+    hide();
+    FormQ_A->show();
+}
+
+void TFormChoice::N5Click() {
+    lesson::N5Click(questionTable(), direction());
+    ui::showModal(FormEditData);
+}
+
+void TFormChoice::WithWordClick() {
+    const QString word = ui::dialogs().input(qs(msg::kWithWordCaption), qs(msg::kWithWordPrompt), QString());
+    const auto outcome = lesson::WithWordClick(*this, QuestionLines, questionTable(), ui::fromQt(word));
+    if (!outcome.start) return;
+    MaskEdit1->setText(QStringLiteral("1"));
+    MaskEdit2->setText(QString::number(outcome.hits));
+    startLesson();
+}
+
+void TFormChoice::showHistory() {
+    const QSignalBlocker block(ListBoxHistory);
+    ListBoxHistory->clear();
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(History_->lines().size()));
+    for (const auto& line : History_->lines())
+        items << ui::toQt(line);
+    ListBoxHistory->addItems(items);
+}
+
+void TFormChoice::LoadHistory() {
+    History_->LoadHistory();
+    showHistory();
+    ButtonDeleteHistory->setEnabled(false);
+}
+
+void TFormChoice::ListBoxHistoryClick() {
+    QListWidgetItem* header = ListBoxHistory->item(0);
+    const auto click = lesson::ListBoxHistoryClick(ListBoxHistory->currentRow(), header && header->isSelected());
+    ButtonDeleteHistory->setEnabled(click.deleteEnabled);
+    if (click.deselectHeader) {
+        const QSignalBlocker block(ListBoxHistory);
+        header->setSelected(false);
+    }
+}
+
+void TFormChoice::ButtonDeleteHistoryClick() {
+    std::vector<int> selected;
+    for (const QModelIndex& index : ListBoxHistory->selectionModel()->selectedIndexes())
+        selected.push_back(index.row());
+    // The list mirrors the history also when the file cannot be written.
+    try {
+        History_->ButtonDeleteHistoryClick(selected);
+    } catch (...) {
+        showHistory();
+        throw;
+    }
+    showHistory();
+    ButtonDeleteHistory->setEnabled(false);
+}
+
+void TFormChoice::WriteData() {
+    FormEditData->ButtonWriteClick();
+    try {
+        History_->addLessonRecord({ui::fromQt(Label5->text()), ui::fromQt(MaskEdit1->text()), QuestionCount,
+                                   ui::fromQt(Label4->text()), ui::fromQt(windowTitle())},
+                                  clock);
+    } catch (...) {
+        showHistory();
+        throw;
+    }
+    showHistory();
+    FormQ_A->close();
+}

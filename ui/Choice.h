@@ -2,10 +2,11 @@
 // The main window: the loaded question base, the two modes, the lesson
 // choice, the history list and the readme or help page.
 #include "base/LineList.h"
+#include "lesson/History.h"
+#include "lesson/Selection.h"
 
 #include <QMainWindow>
 
-#include <array>
 #include <optional>
 #include <string>
 
@@ -35,17 +36,18 @@ public:
     std::optional<std::string> Execute();
 };
 
-class TFormChoice : public QMainWindow {
+// The lesson selection (Selection, FirstQuestion, QuestionCount) is part of the
+// main window's state.
+class TFormChoice : public QMainWindow, public lesson::LessonSelection {
     Q_OBJECT
 public:
     TFormChoice();
     ~TFormChoice() override;
 
     base::LineList QuestionLines;
-    std::array<int, 100> Selection{}; // slots 1..99
-    int FirstQuestion = 0;
-    int QuestionCount = 0;
     std::string HomeDir;
+    // The clock of the history records; tests freeze it.
+    lesson::Clock clock = lesson::localNow;
 
     QLabel* Label1;
     QLabel* Label2;
@@ -88,6 +90,23 @@ public:
     void N1Click();
     void N2Click();
 
+    bool MaskEdit1KeyPress(QChar key);
+    void MaskEdit1Exit();
+    bool MaskEdit2KeyPress(QChar key);
+    void BeginLine();
+    void Button1Click();
+    void N5Click();
+    void WithWordClick();
+    void ListBoxHistoryClick();
+    void ButtonDeleteHistoryClick();
+    // The lesson's end: save, history record, the drill window closes.
+    void WriteData();
+
+    // The modes as the other windows read them.
+    lesson::Direction direction() const;
+    bool isWordList() const;
+    std::string currentFileText() const;
+
     // The folder of the program's executable, where its pages live.
     static std::string programFolder();
 
@@ -105,4 +124,9 @@ private:
     void setRecordCount();
     void UpLoad();
     void LoadHistory();
+    void showHistory();
+    void startLesson();
+    void applyFocus(lesson::Focus focus);
+
+    std::optional<lesson::History> History_;
 };

@@ -1,5 +1,6 @@
 #include "ui/Widgets.h"
 
+#include <QEventLoop>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFontDatabase>
@@ -52,6 +53,33 @@ void KeyLineEdit::mousePressEvent(QMouseEvent* event) {
 void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
     QLabel::mouseDoubleClickEvent(event);
     if (onDoubleClick) onDoubleClick();
+}
+
+namespace {
+
+class HideWatcher : public QObject {
+public:
+    explicit HideWatcher(QEventLoop& loop) : loop_(loop) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) loop_.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
+} // namespace
+
+void showModal(QWidget* window) {
+    QEventLoop loop;
+    HideWatcher watcher(loop);
+    window->installEventFilter(&watcher);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    if (window->isVisible()) loop.exec();
+    window->removeEventFilter(&watcher);
+    window->setWindowModality(Qt::NonModal);
 }
 
 QFont pixelFont(const QString& family, int pixels) {

@@ -62,6 +62,9 @@ inline constexpr QColor kYellow{255, 255, 0};
 inline constexpr QColor kMoneyGreen{192, 220, 192};
 inline constexpr QColor kAqua{0, 255, 255};
 
+// Shows a window modally and returns when it has been hidden again.
+void showModal(QWidget* window);
+
 // Creates a child with its given name and box.
 template <typename W, typename... Args>
 W* place(QWidget* parent, const char* name, int left, int top, int width, int height, Args&&... args) {
