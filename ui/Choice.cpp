@@ -6,9 +6,13 @@
 #include "base/PositionFile.h"
 #include "base/QuestionBase.h"
 #include "base/Text.h"
+#include "tools/SubmissionPage.h"
+#include "tools/WordList.h"
+#include "tools/XmlExport.h"
 #include "ui/Dialogs.h"
 #include "ui/EditData.h"
 #include "ui/FindData.h"
+#include "ui/InternetBrowser.h"
 #include "ui/Q_A.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
@@ -29,6 +33,7 @@
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QStyle>
+#include <QThread>
 #include <QWebEngineView>
 
 using ui::qs;
@@ -108,6 +113,7 @@ void TFormChoice::createControls() {
     // longer text of its pair.
     Label4 = ui::place<ui::ClickLabel>(client, "Label4", 12, 16, 114, 13, qs(msg::kSortOn));
     ui::fitLabelFont(Label4, kSansSerif, 11, {qs(msg::kSortOn), qs(msg::kSortOff)});
+    Label4->onDoubleClick = [this] { ui::guarded([this] { Label4DblClick(); }); };
     ui::setLabelColor(Label4, ui::kMoneyGreen);
 
     Label5 = ui::place<QLabel>(client, "Label5", 128, 16, 160, 13, qs(msg::kChosenQuestions));
@@ -217,6 +223,7 @@ void TFormChoice::createMenu() {
     BreakOfWords->setEnabled(false);
     N6 = item(this, "N6", msg::kMenuConfirm);
     N6->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    handler(N6, &TFormChoice::N6Click);
     BreakOfWords->addAction(N6);
 }
 
@@ -294,7 +301,10 @@ void TFormChoice::FormShow() {
 void TFormChoice::closeEvent(QCloseEvent* event) {
     FormClose();
     event->accept();
-    QCoreApplication::exit(0);
+    // Closing the main window ends the program. Without a running event loop
+    // (the window tests) there is nothing to end, and an exit request would be
+    // left pending for the next modal loop.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 void TFormChoice::FormClose() {
@@ -369,7 +379,13 @@ void TFormChoice::N2Click() {
     ui::dialogs().message(qs(msg::kJoke));
 }
 
-void TFormChoice::UpLoad() {}
+void TFormChoice::UpLoad() {
+    const auto page = tools::upLoadPage(base::currentDirectory(), ui::fromQt(windowTitle()), QuestionLines);
+    if (!page) return;
+    FormInternetBrowser->PagePath = *page;
+    FormInternetBrowser->setWindowState(FormInternetBrowser->windowState() | Qt::WindowMaximized);
+    ui::showModal(FormInternetBrowser);
+}
 
 lesson::Direction TFormChoice::direction() const {
     return lesson::directionFromLabel(ui::fromQt(Label5->text()));
@@ -487,4 +503,27 @@ void TFormChoice::WriteData() {
     }
     showHistory();
     FormQ_A->close();
+}
+
+void TFormChoice::N6Click() {
+    const std::string folder = base::currentDirectory();
+    const auto dictionary = tools::loadDictionary(HomeDir, folder);
+    if (!dictionary) {
+        ui::dialogs().message(qs(msg::kNoDictionary));
+        return;
+    }
+    const QString caption = windowTitle();
+    setWindowTitle(qs(msg::kWorking));
+    // The caption comes back also when the work fails.
+    struct RestoreCaption {
+        TFormChoice* form;
+        QString caption;
+        ~RestoreCaption() { form->setWindowTitle(caption); }
+    } restore{this, caption};
+    tools::writeWordList(folder, ui::fromQt(caption), QuestionLines, *dictionary);
+}
+
+void TFormChoice::Label4DblClick() {
+    const auto result = tools::exportSentencesXml(base::currentDirectory());
+    ui::dialogs().message(qs(result == tools::XmlExportResult::Saved ? msg::kSaved : msg::kNoSentences));
 }

@@ -101,6 +101,8 @@ public:
     void ButtonDeleteHistoryClick();
     // The lesson's end: save, history record, the drill window closes.
     void WriteData();
+    void N6Click();
+    void Label4DblClick();
 
     // The modes as the other windows read them.
     lesson::Direction direction() const;

@@ -52,6 +52,7 @@ void prepareWebEngine() {
         ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(dir).constData(), 1);
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    TFormInternetBrowser::registerPageScheme();
 }
 
 } // namespace ui

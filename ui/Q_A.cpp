@@ -4,11 +4,14 @@
 #include "base/Files.h"
 #include "base/Messages.h"
 #include "base/PositionFile.h"
+#include "tools/LookUp.h"
 #include "ui/Choice.h"
 #include "ui/EditData.h"
+#include "ui/FindData.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/TextCodec.h"
+#include "ui/Dialogs.h"
 #include "ui/Widgets.h"
 
 #include <QCloseEvent>
@@ -146,7 +149,19 @@ bool TFormQ_A::Edit1KeyPress(QChar key) {
     return true;
 }
 
-bool TFormQ_A::EditFindKeyPress(QChar) { return false; }
+bool TFormQ_A::EditFindKeyPress(QChar key) {
+    if (key != QChar(13)) return false;
+    // The focus returns to the answer box also when the look-up fails.
+    struct FocusAnswer {
+        QLineEdit* box;
+        ~FocusAnswer() { box->setFocus(); }
+    } focus{Edit1};
+    const auto messages = tools::lookUpMessages(FormFindData->StringGrid1, FormChoice->QuestionLines.firstLine(),
+                                                ui::fromQt(EditFind->text()));
+    for (const auto& text : messages)
+        ui::dialogs().message(ui::toQt(text).replace(QChar(13), QChar(10)));
+    return true;
+}
 
 void TFormQ_A::closeEvent(QCloseEvent* event) {
     FormClose();

@@ -13,7 +13,7 @@ public:
     QStringList messages; // "message: ...", "confirm: ...", "error: ...", "beep", ...
     std::deque<bool> confirmAnswers;
     std::deque<QString> inputAnswers;
-    std::deque<std::optional<QString>> openAnswers;
+    std::deque<QString> openAnswers; // an empty name cancels the dialog
 
     void message(const QString& text) override { messages << "message: " + text; }
     bool confirm(const QString& text) override {
@@ -33,8 +33,9 @@ public:
     std::optional<QString> openFile(const QString& filter, const QString&) override {
         messages << "open: " + filter;
         if (openAnswers.empty()) return std::nullopt;
-        auto answer = openAnswers.front();
+        const QString answer = openAnswers.front();
         openAnswers.pop_front();
+        if (answer.isEmpty()) return std::nullopt;
         return answer;
     }
     void error(const QString& text) override { messages << "error: " + text; }

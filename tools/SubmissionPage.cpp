@@ -1,0 +1,108 @@
+#include "tools/SubmissionPage.h"
+
+#include "base/Files.h"
+
+namespace tools {
+
+namespace {
+
+std::string escapeText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        switch (ch) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::string escapeAttribute(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        switch (ch) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += ch;
+        }
+    }
+    return out;
+}
+
+void addLine(std::string& page, std::string_view line) {
+    page += line;
+    page += "\r\n";
+}
+
+} // namespace
+
+std::string formTargetAddress(std::string_view addressPrefix, std::string_view caption) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string address(addressPrefix);
+    for (const char ch : caption) {
+        if (ch == '%' || ch == '#' || ch == '?' || ch == '&' || ch == '+' || ch == '\\') {
+            const auto b = static_cast<unsigned char>(ch);
+            address += '%';
+            address += kHex[b >> 4];
+            address += kHex[b & 15];
+        } else {
+            address += ch;
+        }
+    }
+    return address;
+}
+
+std::string submissionPage(std::string_view addressPrefix, std::string_view caption,
+                           const base::LineList& questionLines) {
+    const auto& lines = questionLines.lines();
+    std::string page;
+    addLine(page, "<HTML><BODY>");
+    addLine(page, "<FORM ACTION=\"" + escapeAttribute(formTargetAddress(addressPrefix, caption)) +
+                      "\" method=post>");
+    addLine(page, "<INPUT TYPE=SUBMIT>");
+    addLine(page, "<INPUT TYPE=TEXT NAME=NAME VALUE=\"" + escapeAttribute(caption) + "\">");
+    addLine(page, "<TEXTAREA NAME=TEXT COLS=100 ROWS=30>");
+    if (lines.empty()) {
+        addLine(page, "TEXT=");
+    } else {
+        addLine(page, "TEXT=" + escapeText(lines.front()));
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            addLine(page, escapeText(lines[i]));
+        addLine(page, "");
+    }
+    addLine(page, "zuno ke");
+    for (const auto& line : lines)
+        addLine(page, escapeText(line));
+    addLine(page, "</TEXTAREA></FORM></BODY></HTML>");
+    return page;
+}
+
+std::optional<std::string> upLoadPage(const std::string& currentDir, std::string_view caption,
+                                      const base::LineList& questionLines) {
+    const std::string addressFile = base::joinPath(currentDir, "AddressSend.TXT");
+    if (!base::fileExists(addressFile)) return std::nullopt;
+    base::LineList address;
+    address.loadFromFile(addressFile);
+    if (address.empty()) return std::nullopt;
+    const std::string pagePath = base::joinPath(currentDir, "W.HTM");
+    base::writeWholeFile(pagePath, submissionPage(address.firstLine(), caption, questionLines));
+    return base::fullPath(base::resolveName(pagePath));
+}
+
+} // namespace tools
