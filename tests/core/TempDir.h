@@ -2,11 +2,14 @@
 // A fresh folder for one test, removed afterwards, and the helpers the file
 // tests share: whole-file read and write, and permission checks that hold
 // also when the tests run as root.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testutil {
@@ -46,6 +49,18 @@ inline std::string readBytes(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Runs a shell command; its exit status and standard output.
+inline std::pair<int, std::string> runCommand(const std::string& command) {
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {-1, ""};
+    char buf[4096];
+    while (const std::size_t n = std::fread(buf, 1, sizeof buf, pipe))
+        output.append(buf, n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
 // Root passes every permission check; while this lives the process acts as

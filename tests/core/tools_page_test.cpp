@@ -95,20 +95,9 @@ TEST(SubmissionPage, TheCaptionKeepsItsBlanksButNotItsAddressSigns) {
     }
 }
 
-// Runs a shell command; its exit status and standard output.
-std::pair<int, std::string> run(const std::string& command) {
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {-1, ""};
-    char buf[4096];
-    while (const std::size_t n = std::fread(buf, 1, sizeof buf, pipe))
-        output.append(buf, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 TEST(SubmissionPage, AnHtmlParserReadsBackExactlyTheCaptionAndTheText) {
-    if (run("command -v xmllint >/dev/null").first != 0) GTEST_SKIP() << "no xmllint";
+    if (testutil::runCommand("command -v xmllint >/dev/null").first != 0) GTEST_SKIP() << "no xmllint";
     const std::string caption = "my \"file\" & <x> " + utf8ToCp1251("думи") + ".DBT";
     const std::vector<std::string> lines = {
         "</textarea><script>alert(1)</script>",
@@ -122,7 +111,7 @@ TEST(SubmissionPage, AnHtmlParserReadsBackExactlyTheCaptionAndTheText) {
     writeBytes(file, "\xEF\xBB\xBF" + base::cp1251ToUtf8(tools::submissionPage(
                                           "http://h/up?f=", caption, base::LineList(lines))));
     const auto query = [&](const std::string& xpath) {
-        return run("xmllint --html --xpath '" + xpath + "' '" + file + "' 2>/dev/null").second;
+        return testutil::runCommand("xmllint --html --xpath '" + xpath + "' '" + file + "' 2>/dev/null").second;
     };
     EXPECT_EQ(query("string(//input[@name=\"NAME\"]/@value)"), base::cp1251ToUtf8(caption) + "\n");
     EXPECT_EQ(query("string(//form/@action)"), "http://h/up?f=my \"file\" %26 <x> думи.DBT\n");

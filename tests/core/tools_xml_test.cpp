@@ -19,17 +19,6 @@ using testutil::writeBytes;
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>";
 
-// Runs a shell command; its exit status and standard output.
-std::pair<int, std::string> run(const std::string& command) {
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {-1, ""};
-    char buf[4096];
-    while (const std::size_t n = std::fread(buf, 1, sizeof buf, pipe))
-        output.append(buf, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 TEST(XmlExport, WritesTheDeclarationTheDataElementAndThreeLinesPerRecord) {
     EXPECT_EQ(kDeclaration.size(), 46u);
@@ -82,7 +71,7 @@ TEST(XmlExport, FieldsGoIntoTheirElementsEscapedAndUntrimmed) {
 }
 
 TEST(XmlExport, AnXmlParserReadsHostileTextsBackInTheDeclaredEncoding) {
-    if (run("command -v xmllint >/dev/null").first != 0) GTEST_SKIP() << "no xmllint";
+    if (testutil::runCommand("command -v xmllint >/dev/null").first != 0) GTEST_SKIP() << "no xmllint";
     struct Record {
         std::string line;                              // UTF-8 here, CP1251 in the base
         std::string english, bulgarian, transcription; // UTF-8, as the parser gives them
@@ -104,16 +93,16 @@ TEST(XmlExport, AnXmlParserReadsHostileTextsBackInTheDeclaredEncoding) {
     TempDir dir;
     const std::string file = dir.file("default.xml");
     writeBytes(file, tools::sentencesXml(base::LineList(lines)));
-    const auto [status, errors] = run("xmllint --noout '" + file + "' 2>&1");
+    const auto [status, errors] = testutil::runCommand("xmllint --noout '" + file + "' 2>&1");
     ASSERT_EQ(status, 0) << errors;
 
     const auto text = [&](const std::string& element, std::size_t index) {
-        return run("xmllint --xpath 'string(/Data/" + element + "[" + std::to_string(index) +
+        return testutil::runCommand("xmllint --xpath 'string(/Data/" + element + "[" + std::to_string(index) +
                    "])' '" + file + "'")
             .second;
     };
     const auto line = [](const std::string& value) { return value + "\n"; };
-    EXPECT_EQ(run("xmllint --xpath 'count(/Data/*)' '" + file + "'").second,
+    EXPECT_EQ(testutil::runCommand("xmllint --xpath 'count(/Data/*)' '" + file + "'").second,
               line(std::to_string(3 * records.size())));
     for (std::size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE(i);
