@@ -1,0 +1,52 @@
+// Start-up to the main window on screen (offscreen): the five windows created
+// in their order, the main window shown with its tables filled from words.DBT
+// and sentences.DBT of the sample bases.
+#include "ui/Choice.h"
+#include "ui/Dialogs.h"
+#include "ui/Forms.h"
+
+#include <QApplication>
+#include <QDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The start-up message box would wait for a person.
+class SilentDialogs : public ui::Dialogs {
+public:
+    void message(const QString&) override {}
+    bool confirm(const QString&) override { return false; }
+    QString input(const QString&, const QString&, const QString& text) override { return text; }
+    std::optional<QString> openFile(const QString&, const QString&) override { return std::nullopt; }
+    void error(const QString&) override {}
+    void beep() override {}
+};
+
+void BM_StartUpToMainWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        ui::createForms();
+        FormChoice->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        ui::destroyForms();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_StartUpToMainWindow)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::prepareWebEngine();
+    QApplication app(argc, argv);
+    SilentDialogs dialogs;
+    ui::setDialogs(&dialogs);
+    QDir::setCurrent(QStringLiteral(TRAINER_SAMPLES_DIR));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
