@@ -143,17 +143,9 @@ void TFormChoice::createControls() {
 
     MaskEdit1->onClick = [this] { MaskEdit1->selectAll(); };
     MaskEdit2->onClick = [this] { MaskEdit2->selectAll(); };
-    MaskEdit1->onKeyPress = [this](QChar key) {
-        bool handled = false;
-        ui::guarded([&] { handled = MaskEdit1KeyPress(key); });
-        return handled;
-    };
+    MaskEdit1->onKeyPress = [this](QChar key) { return ui::guardedKey([&] { return MaskEdit1KeyPress(key); }); };
     MaskEdit1->onExit = [this] { ui::guarded([this] { MaskEdit1Exit(); }); };
-    MaskEdit2->onKeyPress = [this](QChar key) {
-        bool handled = false;
-        ui::guarded([&] { handled = MaskEdit2KeyPress(key); });
-        return handled;
-    };
+    MaskEdit2->onKeyPress = [this](QChar key) { return ui::guardedKey([&] { return MaskEdit2KeyPress(key); }); };
     connect(Button1, &QPushButton::clicked, this, [this] { ui::guarded([this] { Button1Click(); }); });
     connect(ListBoxHistory, &QListWidget::itemSelectionChanged, this,
             [this] { ui::guarded([this] { ListBoxHistoryClick(); }); });

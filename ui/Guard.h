@@ -22,4 +22,11 @@ template <typename F> bool guarded(F&& handler) {
     return false;
 }
 
+// A key handler inside the guard: true when it took the key.
+template <typename F> bool guardedKey(F&& handler) {
+    bool taken = false;
+    guarded([&] { taken = handler(); });
+    return taken;
+}
+
 } // namespace ui

@@ -61,19 +61,11 @@ TFormQ_A::TFormQ_A() {
     Edit1->setFont(ui::pixelFont(kSansSerif, 16));
     Edit1->setMaxLength(1 << 24);
     Edit1->setAccessibleName(QStringLiteral("Отговор"));
-    Edit1->onKeyPress = [this](QChar key) {
-        bool handled = false;
-        ui::guarded([&] { handled = Edit1KeyPress(key); });
-        return handled;
-    };
+    Edit1->onKeyPress = [this](QChar key) { return ui::guardedKey([&] { return Edit1KeyPress(key); }); };
 
     EditFind = ui::place<ui::KeyLineEdit>(this, "EditFind", 448, 384, 89, 21, qs(msg::kSearch));
     EditFind->setAccessibleName(QStringLiteral("Търсене в речника"));
-    EditFind->onKeyPress = [this](QChar key) {
-        bool handled = false;
-        ui::guarded([&] { handled = EditFindKeyPress(key); });
-        return handled;
-    };
+    EditFind->onKeyPress = [this](QChar key) { return ui::guardedKey([&] { return EditFindKeyPress(key); }); };
 
     Label3 = ui::place<QLabel>(this, "Label3", 0, 410, 360, 18);
     Label3->setFont(ui::pixelFont(kSansSerif, 13));
