@@ -1,8 +1,8 @@
 // The program entry: the application, the five windows in their order, the
 // event loop.
+#include "ui/Choice.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
-#include "ui/Choice.h"
 
 #include <QApplication>
 

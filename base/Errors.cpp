@@ -21,11 +21,12 @@ PlatformError indexError(long long index) {
 }
 
 std::string errorBoxText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        return message + ".";
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
     return message;
 }
 
-std::string systemReason(int errnum) { return std::strerror(errnum); }
+std::string systemReason(int errnum) {
+    return std::strerror(errnum);
+}
 
 } // namespace base

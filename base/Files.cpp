@@ -32,7 +32,9 @@ std::string nameOf(const std::string& path) {
 }
 
 // Messages are CP1251 texts; the path in them is converted from UTF-8.
-std::string messagePath(const std::string& path) { return utf8ToCp1251(fullPath(path)); }
+std::string messagePath(const std::string& path) {
+    return utf8ToCp1251(fullPath(path));
+}
 
 struct Fd {
     int fd = -1;
@@ -84,7 +86,9 @@ std::string resolveName(const std::string& path) {
     return match.empty() ? path : joinPath(folder, match);
 }
 
-bool fileExists(const std::string& path) { return isRegularFile(resolveName(path)); }
+bool fileExists(const std::string& path) {
+    return isRegularFile(resolveName(path));
+}
 
 std::string fullPath(const std::string& path) {
     if (!path.empty() && path.front() == '/') return path;
@@ -122,8 +126,7 @@ std::string readWholeFile(const std::string& path) {
 void writeWholeFile(const std::string& path, std::string_view bytes) {
     std::string target = resolveName(path);
     // Write through a symbolic link to the file it names.
-    if (char real[PATH_MAX]; entryExists(target) && ::realpath(target.c_str(), real))
-        target = real;
+    if (char real[PATH_MAX]; entryExists(target) && ::realpath(target.c_str(), real)) target = real;
     const std::string shown = messagePath(target);
 
     mode_t mode = 0666;

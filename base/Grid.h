@@ -56,7 +56,7 @@ public:
 
 private:
     struct Row {
-        std::string data; // columns 1-6 one after another
+        std::string data;                   // columns 1-6 one after another
         std::array<std::uint32_t, 6> end{}; // end offset of each of columns 1-6
     };
 

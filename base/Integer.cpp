@@ -10,9 +10,12 @@ namespace {
 
 int digitValue(char ch, int radix) {
     int v = -1;
-    if (ch >= '0' && ch <= '9') v = ch - '0';
-    else if (ch >= 'a' && ch <= 'f') v = ch - 'a' + 10;
-    else if (ch >= 'A' && ch <= 'F') v = ch - 'A' + 10;
+    if (ch >= '0' && ch <= '9')
+        v = ch - '0';
+    else if (ch >= 'a' && ch <= 'f')
+        v = ch - 'a' + 10;
+    else if (ch >= 'A' && ch <= 'F')
+        v = ch - 'A' + 10;
     return v < radix ? v : -1;
 }
 
@@ -31,25 +34,25 @@ int strToInt(const std::string& text) {
     if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
         radix = 16;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         radix = 16;
         i += 2;
     }
-    if (i == text.size())
-        throw notIntegerError(text);
+    if (i == text.size()) throw notIntegerError(text);
     const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
     std::int64_t value = 0;
     for (; i < text.size(); ++i) {
         const int d = digitValue(text[i], radix);
-        if (d < 0)
-            throw notIntegerError(text);
+        if (d < 0) throw notIntegerError(text);
         value = value * radix + d;
-        if (value > limit)
-            throw notIntegerError(text);
+        if (value > limit) throw notIntegerError(text);
     }
     return static_cast<int>(negative ? -value : value);
 }
 
-std::string intToStr(long long value) { return std::to_string(value); }
+std::string intToStr(long long value) {
+    return std::to_string(value);
+}
 
 } // namespace base

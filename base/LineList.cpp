@@ -11,7 +11,9 @@ LineList LineList::split(std::string_view text) {
     return list;
 }
 
-void LineList::loadFromFile(const std::string& path) { *this = split(readWholeFile(path)); }
+void LineList::loadFromFile(const std::string& path) {
+    *this = split(readWholeFile(path));
+}
 
 std::string LineList::text() const {
     std::size_t size = 0;
@@ -26,7 +28,9 @@ std::string LineList::text() const {
     return out;
 }
 
-void LineList::saveToFile(const std::string& path) const { writeWholeFile(path, text()); }
+void LineList::saveToFile(const std::string& path) const {
+    writeWholeFile(path, text());
+}
 
 const std::string& LineList::at(long long index) const {
     if (index < 0 || index >= static_cast<long long>(lines_.size())) throw indexError(index);

@@ -36,8 +36,7 @@ private:
 
 // Calls `each(line)` for every line of `text` by the rules above, without copying.
 template <typename F> void forEachLine(std::string_view text, F&& each) {
-    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
-        text = text.substr(0, nul);
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
     std::size_t start = 0;
     const std::size_t n = text.size();
     while (start < n) {
@@ -45,8 +44,10 @@ template <typename F> void forEachLine(std::string_view text, F&& each) {
         while (end < n && text[end] != '\r' && text[end] != '\n')
             ++end;
         each(text.substr(start, end - start));
-        if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') end += 2;
-        else if (end < n) end += 1;
+        if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n')
+            end += 2;
+        else if (end < n)
+            end += 1;
         start = end;
     }
 }

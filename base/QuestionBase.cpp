@@ -4,7 +4,9 @@
 
 namespace base {
 
-void putInGrid(const std::string& path, Grid& table) { table.load(readWholeFile(path)); }
+void putInGrid(const std::string& path, Grid& table) {
+    table.load(readWholeFile(path));
+}
 
 LineList linesToSave(const Grid& table) {
     std::vector<std::string> lines;

@@ -30,8 +30,12 @@ bool isWordList(std::string_view firstLine) {
     return upperAscii(firstLine.substr(0, 5)) == "WORDS";
 }
 
-bool isExactlyWords(std::string_view firstLine) { return firstLine == "WORDS"; }
+bool isExactlyWords(std::string_view firstLine) {
+    return firstLine == "WORDS";
+}
 
-bool startsWithWords(std::string_view firstLine) { return firstLine.substr(0, 5) == "WORDS"; }
+bool startsWithWords(std::string_view firstLine) {
+    return firstLine.substr(0, 5) == "WORDS";
+}
 
 } // namespace base

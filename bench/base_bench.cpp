@@ -19,7 +19,8 @@ struct BaseFile {
     std::string path;
     std::size_t bytes = 0;
     BaseFile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "trainer-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "trainer-bench-XXXXXX").string();
         folder = ::mkdtemp(pattern.data());
         path = folder + "/big.DBT";
         std::string text;

@@ -17,7 +17,8 @@ namespace {
 struct BigBase {
     std::string folder, path;
     BigBase() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "trainer-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "trainer-bench-XXXXXX").string();
         folder = ::mkdtemp(pattern.data());
         path = folder + "/big.DBT";
         std::string text;

@@ -17,7 +17,9 @@ public:
     void message(const QString&) override {}
     bool confirm(const QString&) override { return false; }
     QString input(const QString&, const QString&, const QString& text) override { return text; }
-    std::optional<QString> openFile(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> openFile(const QString&, const QString&) override {
+        return std::nullopt;
+    }
     void error(const QString&) override {}
     void beep() override {}
 };

@@ -12,10 +12,10 @@
 #include "ui/Dialogs.h"
 #include "ui/EditData.h"
 #include "ui/FindData.h"
-#include "ui/InternetBrowser.h"
-#include "ui/Q_A.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
+#include "ui/InternetBrowser.h"
+#include "ui/Q_A.h"
 #include "ui/TextCodec.h"
 #include "ui/Widgets.h"
 
@@ -27,11 +27,11 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QListWidget>
-#include <QSignalBlocker>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QThread>
 #include <QWebEngineView>
@@ -46,7 +46,9 @@ const QString kSansSerif = QStringLiteral("MS Sans Serif");
 constexpr int kClientWidth = 721;
 constexpr int kClientHeight = 513;
 
-std::string utf8Text(std::string_view utf8) { return base::utf8ToCp1251(utf8); }
+std::string utf8Text(std::string_view utf8) {
+    return base::utf8ToCp1251(utf8);
+}
 
 } // namespace
 
@@ -117,7 +119,8 @@ void TFormChoice::createControls() {
     ui::setLabelColor(Label4, ui::kMoneyGreen);
 
     Label5 = ui::place<QLabel>(client, "Label5", 128, 16, 160, 13, qs(msg::kChosenQuestions));
-    ui::fitLabelFont(Label5, kSansSerif, 11, {qs(msg::kEnglishQuestions), qs(msg::kBulgarianQuestions)});
+    ui::fitLabelFont(Label5, kSansSerif, 11,
+                     {qs(msg::kEnglishQuestions), qs(msg::kBulgarianQuestions)});
 
     ListBoxHistory = ui::place<QListWidget>(client, "ListBoxHistory", 0, 32, 721, 361);
     ListBoxHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -143,10 +146,15 @@ void TFormChoice::createControls() {
 
     MaskEdit1->onClick = [this] { MaskEdit1->selectAll(); };
     MaskEdit2->onClick = [this] { MaskEdit2->selectAll(); };
-    MaskEdit1->onKeyPress = [this](QChar key) { return ui::guardedKey([&] { return MaskEdit1KeyPress(key); }); };
+    MaskEdit1->onKeyPress = [this](QChar key) {
+        return ui::guardedKey([&] { return MaskEdit1KeyPress(key); });
+    };
     MaskEdit1->onExit = [this] { ui::guarded([this] { MaskEdit1Exit(); }); };
-    MaskEdit2->onKeyPress = [this](QChar key) { return ui::guardedKey([&] { return MaskEdit2KeyPress(key); }); };
-    connect(Button1, &QPushButton::clicked, this, [this] { ui::guarded([this] { Button1Click(); }); });
+    MaskEdit2->onKeyPress = [this](QChar key) {
+        return ui::guardedKey([&] { return MaskEdit2KeyPress(key); });
+    };
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { Button1Click(); }); });
     connect(ListBoxHistory, &QListWidget::itemSelectionChanged, this,
             [this] { ui::guarded([this] { ListBoxHistoryClick(); }); });
     connect(ListBoxHistory, &QListWidget::currentRowChanged, this,
@@ -157,7 +165,8 @@ void TFormChoice::createControls() {
 
 void TFormChoice::createMenu() {
     auto handler = [this](QAction* action, void (TFormChoice::*method)()) {
-        connect(action, &QAction::triggered, this, [this, method] { ui::guarded([&] { (this->*method)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, method] { ui::guarded([&] { (this->*method)(); }); });
     };
     auto item = [](QWidget* owner, const char* name, std::string_view caption) {
         auto* action = new QAction(qs(caption), owner);
@@ -219,9 +228,13 @@ void TFormChoice::createMenu() {
     BreakOfWords->addAction(N6);
 }
 
-base::Grid& TFormChoice::questionTable() { return FormEditData->StringGrid1; }
+base::Grid& TFormChoice::questionTable() {
+    return FormEditData->StringGrid1;
+}
 
-base::Grid& TFormChoice::lookupTable() { return FormFindData->StringGrid1; }
+base::Grid& TFormChoice::lookupTable() {
+    return FormFindData->StringGrid1;
+}
 
 void TFormChoice::PutInGrid(const std::string& fileName, base::Grid& table) {
     base::putInGrid(fileName, table);
@@ -265,8 +278,9 @@ void TFormChoice::FormCreate() {
             QuestionLines.loadFromFile("words.DBT");
             setWindowTitle(QStringLiteral("words.DBT"));
         } else {
-            QuestionLines.add(utf8Text(msg::kSampleEnglish) + "\t" + utf8Text(msg::kSampleBulgarian) +
-                              "\t" + utf8Text(msg::kSampleTranscription));
+            QuestionLines.add(utf8Text(msg::kSampleEnglish) + "\t" +
+                              utf8Text(msg::kSampleBulgarian) + "\t" +
+                              utf8Text(msg::kSampleTranscription));
         }
     });
     setRecordCount();
@@ -372,7 +386,8 @@ void TFormChoice::N2Click() {
 }
 
 void TFormChoice::UpLoad() {
-    const auto page = tools::upLoadPage(base::currentDirectory(), ui::fromQt(windowTitle()), QuestionLines);
+    const auto page =
+        tools::upLoadPage(base::currentDirectory(), ui::fromQt(windowTitle()), QuestionLines);
     if (!page) return;
     FormInternetBrowser->PagePath = *page;
     FormInternetBrowser->setWindowState(FormInternetBrowser->windowState() | Qt::WindowMaximized);
@@ -383,9 +398,13 @@ lesson::Direction TFormChoice::direction() const {
     return lesson::directionFromLabel(ui::fromQt(Label5->text()));
 }
 
-bool TFormChoice::isWordList() const { return base::isWordList(QuestionLines.firstLine()); }
+bool TFormChoice::isWordList() const {
+    return base::isWordList(QuestionLines.firstLine());
+}
 
-std::string TFormChoice::currentFileText() const { return base::utf8ToCp1251(OpenDialog1.FileName); }
+std::string TFormChoice::currentFileText() const {
+    return base::utf8ToCp1251(OpenDialog1.FileName);
+}
 
 void TFormChoice::applyFocus(lesson::Focus focus) {
     if (focus == lesson::Focus::FirstQuestionInput) MaskEdit1->setFocus();
@@ -398,7 +417,9 @@ bool TFormChoice::MaskEdit1KeyPress(QChar key) {
     return true;
 }
 
-void TFormChoice::MaskEdit1Exit() { BeginLine(); }
+void TFormChoice::MaskEdit1Exit() {
+    BeginLine();
+}
 
 bool TFormChoice::MaskEdit2KeyPress(QChar key) {
     if (key != QChar(13)) return false;
@@ -407,8 +428,10 @@ bool TFormChoice::MaskEdit2KeyPress(QChar key) {
 }
 
 void TFormChoice::BeginLine() {
-    const auto outcome = lesson::BeginLine(*this, ui::fromQt(MaskEdit1->text()), QuestionLines.count());
-    if (outcome.message != lesson::Message::None) ui::dialogs().message(qs(lesson::messageText(outcome.message)));
+    const auto outcome =
+        lesson::BeginLine(*this, ui::fromQt(MaskEdit1->text()), QuestionLines.count());
+    if (outcome.message != lesson::Message::None)
+        ui::dialogs().message(qs(lesson::messageText(outcome.message)));
     applyFocus(outcome.focus);
 }
 
@@ -417,7 +440,8 @@ void TFormChoice::Button1Click() {
                                         lesson::sortByCounterFromLabel(ui::fromQt(Label4->text())),
                                         questionTable(), direction());
     if (outcome.firstInputToOne) MaskEdit1->setText(QStringLiteral("1"));
-    if (outcome.message != lesson::Message::None) ui::dialogs().message(qs(lesson::messageText(outcome.message)));
+    if (outcome.message != lesson::Message::None)
+        ui::dialogs().message(qs(lesson::messageText(outcome.message)));
     applyFocus(outcome.focus);
     if (outcome.failure) throw *outcome.failure;
     if (outcome.start) startLesson();
@@ -434,8 +458,10 @@ void TFormChoice::N5Click() {
 }
 
 void TFormChoice::WithWordClick() {
-    const QString word = ui::dialogs().input(qs(msg::kWithWordCaption), qs(msg::kWithWordPrompt), QString());
-    const auto outcome = lesson::WithWordClick(*this, QuestionLines, questionTable(), ui::fromQt(word));
+    const QString word =
+        ui::dialogs().input(qs(msg::kWithWordCaption), qs(msg::kWithWordPrompt), QString());
+    const auto outcome =
+        lesson::WithWordClick(*this, QuestionLines, questionTable(), ui::fromQt(word));
     if (!outcome.start) return;
     MaskEdit1->setText(QStringLiteral("1"));
     MaskEdit2->setText(QString::number(outcome.hits));
@@ -460,7 +486,8 @@ void TFormChoice::LoadHistory() {
 
 void TFormChoice::ListBoxHistoryClick() {
     QListWidgetItem* header = ListBoxHistory->item(0);
-    const auto click = lesson::ListBoxHistoryClick(ListBoxHistory->currentRow(), header && header->isSelected());
+    const auto click =
+        lesson::ListBoxHistoryClick(ListBoxHistory->currentRow(), header && header->isSelected());
     ButtonDeleteHistory->setEnabled(click.deleteEnabled);
     if (click.deselectHeader) {
         const QSignalBlocker block(ListBoxHistory);
@@ -486,8 +513,9 @@ void TFormChoice::ButtonDeleteHistoryClick() {
 void TFormChoice::WriteData() {
     FormEditData->ButtonWriteClick();
     try {
-        History_->addLessonRecord({ui::fromQt(Label5->text()), ui::fromQt(MaskEdit1->text()), QuestionCount,
-                                   ui::fromQt(Label4->text()), ui::fromQt(windowTitle())},
+        History_->addLessonRecord({ui::fromQt(Label5->text()), ui::fromQt(MaskEdit1->text()),
+                                   QuestionCount, ui::fromQt(Label4->text()),
+                                   ui::fromQt(windowTitle())},
                                   clock);
     } catch (...) {
         showHistory();
@@ -517,5 +545,6 @@ void TFormChoice::N6Click() {
 
 void TFormChoice::Label4DblClick() {
     const auto result = tools::exportSentencesXml(base::currentDirectory());
-    ui::dialogs().message(qs(result == tools::XmlExportResult::Saved ? msg::kSaved : msg::kNoSentences));
+    ui::dialogs().message(
+        qs(result == tools::XmlExportResult::Saved ? msg::kSaved : msg::kNoSentences));
 }

@@ -11,9 +11,13 @@ namespace {
 
 Dialogs* current = nullptr;
 
-QWidget* parentWindow() { return QApplication::activeWindow(); }
+QWidget* parentWindow() {
+    return QApplication::activeWindow();
+}
 
-QString title() { return QCoreApplication::applicationName(); }
+QString title() {
+    return QCoreApplication::applicationName();
+}
 
 } // namespace
 
@@ -22,15 +26,17 @@ Dialogs& dialogs() {
     return current ? *current : fallback;
 }
 
-void setDialogs(Dialogs* d) { current = d; }
+void setDialogs(Dialogs* d) {
+    current = d;
+}
 
 void QtDialogs::message(const QString& text) {
     QMessageBox::information(parentWindow(), title(), text, QMessageBox::Ok);
 }
 
 bool QtDialogs::confirm(const QString& text) {
-    return QMessageBox::question(parentWindow(), title(), text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(parentWindow(), title(), text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString QtDialogs::input(const QString& caption, const QString& prompt, const QString& text) {
@@ -50,6 +56,8 @@ void QtDialogs::error(const QString& text) {
     QMessageBox::critical(parentWindow(), title(), text, QMessageBox::Ok);
 }
 
-void QtDialogs::beep() { QApplication::beep(); }
+void QtDialogs::beep() {
+    QApplication::beep();
+}
 
 } // namespace ui

@@ -41,9 +41,10 @@ public:
         editor->setAccessibleName(QStringLiteral("Клетка на таблицата"));
         const QPersistentModelIndex cell(index);
         auto* model = const_cast<QAbstractItemModel*>(index.model());
-        QObject::connect(editor, &QLineEdit::textEdited, editor, [model, cell](const QString& text) {
-            if (cell.isValid()) model->setData(cell, text, Qt::EditRole);
-        });
+        QObject::connect(editor, &QLineEdit::textEdited, editor,
+                         [model, cell](const QString& text) {
+                             if (cell.isValid()) model->setData(cell, text, Qt::EditRole);
+                         });
         return editor;
     }
 
@@ -61,7 +62,8 @@ protected:
     // Sees every key of the editor first, Enter and Tab included, which the
     // delegate would otherwise take before the editor gets them.
     bool eventFilter(QObject* editor, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && !ui::keyChar(static_cast<QKeyEvent*>(event)).isNull())
+        if (event->type() == QEvent::KeyPress &&
+            !ui::keyChar(static_cast<QKeyEvent*>(event)).isNull())
             form_->StringGrid1KeyPress();
         return QStyledItemDelegate::eventFilter(editor, event);
     }
@@ -91,8 +93,10 @@ TFormEditData::TFormEditData() {
     auto* delegate = new CellDelegate(this, StringGrid1View);
     StringGrid1View->setItemDelegate(delegate);
     // Enter or Esc close the cell editor; it opens again at once.
-    connect(delegate, &QAbstractItemDelegate::closeEditor, this,
-            [this] { QMetaObject::invokeMethod(this, [this] { openCellEditor(); }, Qt::QueuedConnection); });
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { openCellEditor(); }, Qt::QueuedConnection);
+    });
     StringGrid1View->setShowGrid(true);
     StringGrid1View->setSelectionMode(QAbstractItemView::ContiguousSelection);
     StringGrid1View->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -122,7 +126,8 @@ TFormEditData::TFormEditData() {
                 if (!current.isValid()) return;
                 // The view opens the cell editor in every new current cell.
                 if (!settingInitialCell_)
-                    StringGrid1SelectCell(ui::GridModel::gridCol(current), ui::GridModel::gridRow(current));
+                    StringGrid1SelectCell(ui::GridModel::gridCol(current),
+                                          ui::GridModel::gridRow(current));
             });
 
     // The buttons lie over the right-hand part of the grid.
@@ -138,7 +143,8 @@ TFormEditData::TFormEditData() {
     setTabOrder(ButtonDeleteLine, ButtonExit);
     setTabOrder(ButtonExit, StringGrid1View);
 
-    connect(ButtonWrite, &QPushButton::clicked, this, [this] { ui::guarded([this] { ButtonWriteClick(); }); });
+    connect(ButtonWrite, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { ButtonWriteClick(); }); });
     connect(ButtonDeleteLine, &QPushButton::clicked, this,
             [this] { ui::guarded([this] { ButtonDeleteLineClick(); }); });
     connect(ButtonExit, &QPushButton::clicked, this, &QWidget::close);
@@ -152,10 +158,12 @@ TFormEditData::~TFormEditData() = default;
 void TFormEditData::applyLayout() {
     QHeaderView* rows = StringGrid1View->verticalHeader();
     QHeaderView* cols = StringGrid1View->horizontalHeader();
-    const int common = StringGrid1.rowCount() > 1 ? StringGrid1.rowHeight(1) : base::Grid::kDefaultRowHeight;
+    const int common =
+        StringGrid1.rowCount() > 1 ? StringGrid1.rowHeight(1) : base::Grid::kDefaultRowHeight;
     rows->setDefaultSectionSize(common);
     for (int r = 1; r < StringGrid1.rowCount(); ++r)
-        if (StringGrid1.rowHeight(r) != common) rows->resizeSection(r - 1, StringGrid1.rowHeight(r));
+        if (StringGrid1.rowHeight(r) != common)
+            rows->resizeSection(r - 1, StringGrid1.rowHeight(r));
     cols->setFixedHeight(StringGrid1.rowHeight(0));
     rows->setFixedWidth(StringGrid1.colWidth(0));
     for (int c = 1; c < StringGrid1.colCount(); ++c)
@@ -219,8 +227,8 @@ void TFormEditData::StringGrid1KeyPress() {
 }
 
 void TFormEditData::ButtonDeleteLineClick() {
-    const std::string question = base::utf8ToCp1251(msg::kAskDeleteRow) + std::to_string(EditRow) + " " +
-                                 StringGrid1.cell(1, EditRow);
+    const std::string question = base::utf8ToCp1251(msg::kAskDeleteRow) + std::to_string(EditRow) +
+                                 " " + StringGrid1.cell(1, EditRow);
     if (ui::dialogs().confirm(ui::toQt(question)))
         for (int c = 1; c <= 6; ++c)
             StringGrid1.setCell(c, EditRow, "");
@@ -228,7 +236,8 @@ void TFormEditData::ButtonDeleteLineClick() {
 }
 
 void TFormEditData::ButtonWriteClick() {
-    base::saveQuestionTable(StringGrid1, FormChoice->QuestionLines, FormChoice->OpenDialog1.FileName);
+    base::saveQuestionTable(StringGrid1, FormChoice->QuestionLines,
+                            FormChoice->OpenDialog1.FileName);
     ButtonWrite->hide();
     hide();
     FormChoice->show();

@@ -8,7 +8,9 @@ GridModel::GridModel(base::Grid& grid, QObject* parent) : QAbstractTableModel(pa
     grid_.setObserver(this);
 }
 
-GridModel::~GridModel() { grid_.setObserver(nullptr); }
+GridModel::~GridModel() {
+    grid_.setObserver(nullptr);
+}
 
 int GridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : std::max(0, grid_.rowCount() - 1);
@@ -43,9 +45,13 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-void GridModel::gridAboutToReset() { beginResetModel(); }
+void GridModel::gridAboutToReset() {
+    beginResetModel();
+}
 
-void GridModel::gridReset() { endResetModel(); }
+void GridModel::gridReset() {
+    endResetModel();
+}
 
 void GridModel::cellChanged(int col, int row) {
     if (writing_) return;

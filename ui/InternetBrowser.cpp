@@ -29,7 +29,8 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override {
         try {
             auto* body = new QBuffer(job);
-            body->setData(QByteArray::fromStdString(base::readWholeFile(ui::pathFromQt(job->requestUrl().path()))));
+            body->setData(QByteArray::fromStdString(
+                base::readWholeFile(ui::pathFromQt(job->requestUrl().path()))));
             job->reply(QByteArrayLiteral("text/html; charset=windows-1251"), body);
         } catch (const base::PlatformError&) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
@@ -56,13 +57,15 @@ TFormInternetBrowser::TFormInternetBrowser() {
     WebBrowser2 = ui::place<QWebEngineView>(this, "WebBrowser2", 0, 0, 534, 340);
     WebBrowser2->setAccessibleName(QStringLiteral("Страница за изпращане"));
     // The page is local; its form posts to the address on the web.
-    WebBrowser2->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    WebBrowser2->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+                                          true);
     QWebEngineProfile* profile = WebBrowser2->page()->profile();
     if (!profile->urlSchemeHandler(kScheme))
         profile->installUrlSchemeHandler(kScheme, new PageSchemeHandler(profile));
     // Every completed navigation counts, failed ones too (a 204 answer or a
     // refused connection finish with ok == false).
-    connect(WebBrowser2, &QWebEngineView::loadFinished, this, [this] { WebBrowser2NavigateComplete2(); });
+    connect(WebBrowser2, &QWebEngineView::loadFinished, this,
+            [this] { WebBrowser2NavigateComplete2(); });
 }
 
 void TFormInternetBrowser::showEvent(QShowEvent* event) {

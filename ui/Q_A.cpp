@@ -6,12 +6,12 @@
 #include "base/PositionFile.h"
 #include "tools/LookUp.h"
 #include "ui/Choice.h"
+#include "ui/Dialogs.h"
 #include "ui/EditData.h"
 #include "ui/FindData.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/TextCodec.h"
-#include "ui/Dialogs.h"
 #include "ui/Widgets.h"
 
 #include <QCloseEvent>
@@ -61,11 +61,15 @@ TFormQ_A::TFormQ_A() {
     Edit1->setFont(ui::pixelFont(kSansSerif, 16));
     Edit1->setMaxLength(1 << 24);
     Edit1->setAccessibleName(QStringLiteral("Отговор"));
-    Edit1->onKeyPress = [this](QChar key) { return ui::guardedKey([&] { return Edit1KeyPress(key); }); };
+    Edit1->onKeyPress = [this](QChar key) {
+        return ui::guardedKey([&] { return Edit1KeyPress(key); });
+    };
 
     EditFind = ui::place<ui::KeyLineEdit>(this, "EditFind", 448, 384, 89, 21, qs(msg::kSearch));
     EditFind->setAccessibleName(QStringLiteral("Търсене в речника"));
-    EditFind->onKeyPress = [this](QChar key) { return ui::guardedKey([&] { return EditFindKeyPress(key); }); };
+    EditFind->onKeyPress = [this](QChar key) {
+        return ui::guardedKey([&] { return EditFindKeyPress(key); });
+    };
 
     Label3 = ui::place<QLabel>(this, "Label3", 0, 410, 360, 18);
     Label3->setFont(ui::pixelFont(kSansSerif, 13));
@@ -92,7 +96,8 @@ void TFormQ_A::FormCreate() {
     if (base::fileExists("POSITION2.PO")) {
         ui::guarded([this] {
             base::readPositionFile(
-                "POSITION2.PO", [this](int left) { move(left, y()); }, [this](int top) { move(x(), top); });
+                "POSITION2.PO", [this](int left) { move(left, y()); },
+                [this](int top) { move(x(), top); });
         });
     }
 }
@@ -103,12 +108,14 @@ void TFormQ_A::showEvent(QShowEvent* event) {
 }
 
 void TFormQ_A::FormShow() {
-    setWindowTitle(FormChoice->Label4->text() + " - " + ui::pathToQt(FormChoice->OpenDialog1.FileName));
+    setWindowTitle(FormChoice->Label4->text() + " - " +
+                   ui::pathToQt(FormChoice->OpenDialog1.FileName));
     Memo2->clear();
     Memo1->clear();
     activateWindow();
     Edit1->setFocus();
-    drill.start(FormEditData->StringGrid1, *FormChoice, FormChoice->direction(), FormChoice->isWordList());
+    drill.start(FormEditData->StringGrid1, *FormChoice, FormChoice->direction(),
+                FormChoice->isWordList());
     CycleForAnswer();
 }
 
@@ -148,8 +155,9 @@ bool TFormQ_A::EditFindKeyPress(QChar key) {
         QLineEdit* box;
         ~FocusAnswer() { box->setFocus(); }
     } focus{Edit1};
-    const auto messages = tools::lookUpMessages(FormFindData->StringGrid1, FormChoice->QuestionLines.firstLine(),
-                                                ui::fromQt(EditFind->text()));
+    const auto messages =
+        tools::lookUpMessages(FormFindData->StringGrid1, FormChoice->QuestionLines.firstLine(),
+                              ui::fromQt(EditFind->text()));
     for (const auto& text : messages)
         ui::dialogs().message(ui::toQt(text).replace(QChar(13), QChar(10)));
     return true;

@@ -29,8 +29,12 @@ std::string fromQt(const QString& text) {
     return out;
 }
 
-QString pathToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString pathToQt(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
-std::string pathFromQt(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string pathFromQt(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 } // namespace ui

@@ -2,8 +2,8 @@
 
 #include <QEventLoop>
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -116,6 +116,8 @@ void setLabelColor(QLabel* label, const QColor& color) {
     label->setAutoFillBackground(true);
 }
 
-QColor labelColor(const QLabel* label) { return label->palette().color(QPalette::Window); }
+QColor labelColor(const QLabel* label) {
+    return label->palette().color(QPalette::Window);
+}
 
 } // namespace ui

@@ -67,7 +67,8 @@ void showModal(QWidget* window);
 
 // Creates a child with its given name and box.
 template <typename W, typename... Args>
-W* place(QWidget* parent, const char* name, int left, int top, int width, int height, Args&&... args) {
+W* place(QWidget* parent, const char* name, int left, int top, int width, int height,
+         Args&&... args) {
     auto* w = new W(std::forward<Args>(args)..., parent);
     w->setObjectName(QString::fromLatin1(name));
     w->setGeometry(left, top, width, height);

@@ -103,7 +103,8 @@ TEST(Files, RelativeNamesAreNamedByTheirFullPath) {
         message = e.what();
     }
     std::filesystem::current_path(old);
-    EXPECT_EQ(message, "Cannot open file \"" + dir.file("none.DBT") + "\". No such file or directory");
+    EXPECT_EQ(message,
+              "Cannot open file \"" + dir.file("none.DBT") + "\". No such file or directory");
 }
 
 TEST(Files, UnreadableFileGivesTheOpenError) {
@@ -132,7 +133,8 @@ TEST(Files, FailedWriteKeepsTheOldFileWhole) {
             base::writeWholeFile(target, "new\r\n");
             FAIL();
         } catch (const base::PlatformError& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + target + "\". Permission denied");
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot create file \"" + target + "\". Permission denied");
         }
     }
     EXPECT_EQ(readBytes(target), "old\r\n");
@@ -189,8 +191,8 @@ TEST(PositionFile, ReadsTwoLinesAndStopsAtTheFirstFailure) {
         int left = -1000, top = -1000;
         std::string error;
         try {
-            base::readPositionFile(dir.file("position.po"), [&](int v) { left = v; },
-                                   [&](int v) { top = v; });
+            base::readPositionFile(
+                dir.file("position.po"), [&](int v) { left = v; }, [&](int v) { top = v; });
         } catch (const base::PlatformError& e) {
             error = e.what();
         }

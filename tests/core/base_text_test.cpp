@@ -55,7 +55,8 @@ TEST(IntegerConversion, AcceptsTheFormsAndRejectsTheRest) {
                 base::strToInt(c.text);
                 ADD_FAILURE() << "accepted";
             } catch (const base::PlatformError& e) {
-                EXPECT_EQ(std::string(e.what()), std::string("'") + c.text + "' is not a valid integer value");
+                EXPECT_EQ(std::string(e.what()),
+                          std::string("'") + c.text + "' is not a valid integer value");
             }
         }
     }
@@ -71,7 +72,8 @@ TEST(Errors, MessagesAndTheFullStopRule) {
     EXPECT_EQ(base::errorBoxText("List index out of bounds (1)"), "List index out of bounds (1)");
     EXPECT_EQ(base::errorBoxText("Permission denied"), "Permission denied.");
     EXPECT_EQ(base::errorBoxText("ends."), "ends.");
-    EXPECT_EQ(base::errorBoxText("'-' is not a valid integer value"), "'-' is not a valid integer value.");
+    EXPECT_EQ(base::errorBoxText("'-' is not a valid integer value"),
+              "'-' is not a valid integer value.");
     EXPECT_EQ(base::errorBoxText("x-"), "x-");
     EXPECT_EQ(base::errorBoxText("\xE0"), "\xE0.");
     EXPECT_EQ(base::errorBoxText(""), "");
@@ -134,12 +136,12 @@ TEST(Cp1251, TableAgreesWithTheSystemConverterAndRoundTrips) {
 }
 
 TEST(Cp1251, CharactersOutsideTheTableAndBrokenUtf8BecomeQuestionMarks) {
-    EXPECT_EQ(base::utf8ToCp1251("\xE4\xB8\xAD"), "?");          // a CJK character
-    EXPECT_EQ(base::utf8ToCp1251("\xF0\x9F\x98\x80!"), "?!");    // an emoji
-    EXPECT_EQ(base::utf8ToCp1251("a\xC3"), "a?");                // cut sequence
-    EXPECT_EQ(base::utf8ToCp1251("\xC3(x"), "?(x");              // bad continuation
+    EXPECT_EQ(base::utf8ToCp1251("\xE4\xB8\xAD"), "?");            // a CJK character
+    EXPECT_EQ(base::utf8ToCp1251("\xF0\x9F\x98\x80!"), "?!");      // an emoji
+    EXPECT_EQ(base::utf8ToCp1251("a\xC3"), "a?");                  // cut sequence
+    EXPECT_EQ(base::utf8ToCp1251("\xC3(x"), "?(x");                // bad continuation
     EXPECT_EQ(base::utf8ToCp1251("\xD0\x81\xD1\x91"), "\xA8\xB8"); // Ё ё
-    EXPECT_EQ(base::utf8ToCp1251("\xE2\x80\x99"), "\x92");        // typographic apostrophe
+    EXPECT_EQ(base::utf8ToCp1251("\xE2\x80\x99"), "\x92");         // typographic apostrophe
 }
 
 } // namespace

@@ -41,7 +41,8 @@ TEST(Grid, LoadPlacesFieldsNumbersWidthsAndHeights) {
         {"1\t2\t3\t4\t5\t\t7", {"1", "2", "3", "4", "5", ""}},
         {"\t\t\t\t\t", {"", "", "", "", "", ""}},
         {"\tx", {"", "x", "", "", "", ""}},
-        {"cat\t\xEA\xEE\xF2\xEA\xE0\t\xEA\xE5\xF2\t-3\t\t", {"cat", "\xEA\xEE\xF2\xEA\xE0", "\xEA\xE5\xF2", "-3", "", ""}},
+        {"cat\t\xEA\xEE\xF2\xEA\xE0\t\xEA\xE5\xF2\t-3\t\t",
+         {"cat", "\xEA\xEE\xF2\xEA\xE0", "\xEA\xE5\xF2", "-3", "", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -122,7 +123,8 @@ protected:
 TEST_F(SaveTest, WritesSixFieldsPerLineWithCrLf) {
     loadBytes("one\n1\t2\t3\r\n1\t2\t3\t4\t5\t6\t7\t8\rlast");
     base::saveQuestionTable(table, lines, file);
-    EXPECT_EQ(readBytes(file), "one\t\t\t\t\t\r\n1\t2\t3\t\t\t\r\n1\t2\t3\t4\t5\t6\r\nlast\t\t\t\t\t\r\n");
+    EXPECT_EQ(readBytes(file),
+              "one\t\t\t\t\t\r\n1\t2\t3\t\t\t\r\n1\t2\t3\t4\t5\t6\r\nlast\t\t\t\t\t\r\n");
     EXPECT_EQ(lines.text(), readBytes(file));
     EXPECT_EQ(table.rowCount(), 5);
 }
@@ -195,8 +197,11 @@ TEST(ShortFileName, TakesTheLastNamedPartCutToThirtyCharacters) {
         {"/home/u/dir/", "dir/"},
         {"/" + std::string(40, 'a'), std::string(30, 'a')},
         // Cyrillic names are cut by characters, not bytes.
-        {"/x/" + std::string(20, 'b') + "\xD0\xB4\xD1\x83\xD0\xBC\xD0\xB8\xD0\xB4\xD1\x83\xD0\xBC\xD0\xB8\xD0\xB4\xD1\x83\xD0\xBC\xD0\xB8",
-         std::string(20, 'b') + "\xD0\xB4\xD1\x83\xD0\xBC\xD0\xB8\xD0\xB4\xD1\x83\xD0\xBC\xD0\xB8\xD0\xB4\xD1\x83"},
+        {"/x/" + std::string(20, 'b') +
+             "\xD0\xB4\xD1\x83\xD0\xBC\xD0\xB8\xD0\xB4\xD1\x83\xD0\xBC\xD0\xB8\xD0\xB4\xD1\x83\xD0"
+             "\xBC\xD0\xB8",
+         std::string(20, 'b') +
+             "\xD0\xB4\xD1\x83\xD0\xBC\xD0\xB8\xD0\xB4\xD1\x83\xD0\xBC\xD0\xB8\xD0\xB4\xD1\x83"},
         {"/", ""},
     };
     for (const auto& c : cases) {

@@ -95,9 +95,9 @@ TEST(SubmissionPage, TheCaptionKeepsItsBlanksButNotItsAddressSigns) {
     }
 }
 
-
 TEST(SubmissionPage, AnHtmlParserReadsBackExactlyTheCaptionAndTheText) {
-    if (testutil::runCommand("command -v xmllint >/dev/null").first != 0) GTEST_SKIP() << "no xmllint";
+    if (testutil::runCommand("command -v xmllint >/dev/null").first != 0)
+        GTEST_SKIP() << "no xmllint";
     const std::string caption = "my \"file\" & <x> " + utf8ToCp1251("думи") + ".DBT";
     const std::vector<std::string> lines = {
         "</textarea><script>alert(1)</script>",
@@ -111,7 +111,9 @@ TEST(SubmissionPage, AnHtmlParserReadsBackExactlyTheCaptionAndTheText) {
     writeBytes(file, "\xEF\xBB\xBF" + base::cp1251ToUtf8(tools::submissionPage(
                                           "http://h/up?f=", caption, base::LineList(lines))));
     const auto query = [&](const std::string& xpath) {
-        return testutil::runCommand("xmllint --html --xpath '" + xpath + "' '" + file + "' 2>/dev/null").second;
+        return testutil::runCommand("xmllint --html --xpath '" + xpath + "' '" + file +
+                                    "' 2>/dev/null")
+            .second;
     };
     EXPECT_EQ(query("string(//input[@name=\"NAME\"]/@value)"), base::cp1251ToUtf8(caption) + "\n");
     EXPECT_EQ(query("string(//form/@action)"), "http://h/up?f=my \"file\" %26 <x> думи.DBT\n");

@@ -19,7 +19,6 @@ using testutil::writeBytes;
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>";
 
-
 TEST(XmlExport, WritesTheDeclarationTheDataElementAndThreeLinesPerRecord) {
     EXPECT_EQ(kDeclaration.size(), 46u);
     const base::LineList lines({"Hello how are you?\t" + utf8ToCp1251("Здрасти как си ти?") + "\t" +
@@ -71,7 +70,8 @@ TEST(XmlExport, FieldsGoIntoTheirElementsEscapedAndUntrimmed) {
 }
 
 TEST(XmlExport, AnXmlParserReadsHostileTextsBackInTheDeclaredEncoding) {
-    if (testutil::runCommand("command -v xmllint >/dev/null").first != 0) GTEST_SKIP() << "no xmllint";
+    if (testutil::runCommand("command -v xmllint >/dev/null").first != 0)
+        GTEST_SKIP() << "no xmllint";
     struct Record {
         std::string line;                              // UTF-8 here, CP1251 in the base
         std::string english, bulgarian, transcription; // UTF-8, as the parser gives them
@@ -97,8 +97,8 @@ TEST(XmlExport, AnXmlParserReadsHostileTextsBackInTheDeclaredEncoding) {
     ASSERT_EQ(status, 0) << errors;
 
     const auto text = [&](const std::string& element, std::size_t index) {
-        return testutil::runCommand("xmllint --xpath 'string(/Data/" + element + "[" + std::to_string(index) +
-                   "])' '" + file + "'")
+        return testutil::runCommand("xmllint --xpath 'string(/Data/" + element + "[" +
+                                    std::to_string(index) + "])' '" + file + "'")
             .second;
     };
     const auto line = [](const std::string& value) { return value + "\n"; };

@@ -8,8 +8,8 @@
 #include "ui/Choice.h"
 #include "ui/EditData.h"
 #include "ui/FindData.h"
-#include "ui/Q_A.h"
 #include "ui/Forms.h"
+#include "ui/Q_A.h"
 #include "ui/TextCodec.h"
 
 #include <QApplication>
@@ -21,8 +21,12 @@
 namespace testutil {
 
 // The CP1251 bytes of a UTF-8 literal, for file contents.
-inline std::string cp(const char* utf8) { return base::utf8ToCp1251(utf8); }
-inline QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+inline std::string cp(const char* utf8) {
+    return base::utf8ToCp1251(utf8);
+}
+inline QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 // Runs the event loop until `done` holds or `ms` milliseconds have passed.
 template <typename F> bool waitUntil(F&& done, int ms = 10000) {

@@ -36,7 +36,8 @@ private:
         const QByteArray head = buffer.left(end);
         qsizetype length = 0;
         for (const QByteArray& line : head.split('\n'))
-            if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
         if (buffer.size() < end + 4 + length) return;
         HttpRequest request;
         const QList<QByteArray> first = head.left(head.indexOf("\r\n")).split(' ');
@@ -50,7 +51,8 @@ private:
             socket->write("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
         } else {
             const QByteArray page = "<html><body>ok</body></html>";
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: "
+                          "close\r\nContent-Length: " +
                           QByteArray::number(page.size()) + "\r\n\r\n" + page);
         }
         socket->flush();

@@ -52,7 +52,8 @@ TEST_F(BrowserTest, TheFormIsPostedInWindows1251AndTheWindowClosesItself) {
     timer.start();
     // The page is on screen after its first navigation; then the form is sent.
     QTimer::singleShot(0, [] {
-        EXPECT_TRUE(testutil::waitUntil([] { return FormInternetBrowser->NavigateCount == 1; }, 20000));
+        EXPECT_TRUE(
+            testutil::waitUntil([] { return FormInternetBrowser->NavigateCount == 1; }, 20000));
         EXPECT_TRUE(FormInternetBrowser->isVisible());
         EXPECT_TRUE(FormInternetBrowser->windowState() & Qt::WindowMaximized);
         EXPECT_EQ(FormInternetBrowser->windowTitle(), "words.DBT");
@@ -62,7 +63,8 @@ TEST_F(BrowserTest, TheFormIsPostedInWindows1251AndTheWindowClosesItself) {
     EXPECT_LT(timer.elapsed(), 30000);
     EXPECT_FALSE(FormInternetBrowser->isVisible());
     EXPECT_EQ(FormInternetBrowser->NavigateCount, 2);
-    EXPECT_EQ(FormChoice->questionTable().cell(1, 1), "next") << "the load goes on after the window";
+    EXPECT_EQ(FormChoice->questionTable().cell(1, 1), "next")
+        << "the load goes on after the window";
 
     ASSERT_EQ(server.requests.size(), 1u);
     const auto& post = server.requests[0];
@@ -83,7 +85,8 @@ TEST_F(BrowserTest, AnAsciiOnlyBaseStillPostsCyrillicTypedInto) {
     testutil::LoopbackServer server;
     address(other.path(), "http://127.0.0.1:" + std::to_string(server.port()) + "/");
     QTimer::singleShot(0, [] {
-        EXPECT_TRUE(testutil::waitUntil([] { return FormInternetBrowser->NavigateCount == 1; }, 20000));
+        EXPECT_TRUE(
+            testutil::waitUntil([] { return FormInternetBrowser->NavigateCount == 1; }, 20000));
         FormInternetBrowser->WebBrowser2->page()->runJavaScript(
             QStringLiteral("document.forms[0].TEXT.value = 'жълт'; document.forms[0].submit();"));
     });
@@ -109,7 +112,8 @@ TEST_F(BrowserTest, NoContentAndRefusedConnectionsStillCloseTheWindow) {
         QDir::setCurrent(QString::fromStdString(home.path()));
         restart();
         QTimer::singleShot(0, [] {
-            EXPECT_TRUE(testutil::waitUntil([] { return FormInternetBrowser->NavigateCount == 1; }, 20000));
+            EXPECT_TRUE(
+                testutil::waitUntil([] { return FormInternetBrowser->NavigateCount == 1; }, 20000));
             FormInternetBrowser->WebBrowser2->page()->runJavaScript("document.forms[0].submit();");
         });
         FormChoice->close();
@@ -130,7 +134,8 @@ TEST_F(BrowserTest, UnreadableAddressFileEndsTheLoadBeforeTheNewFile) {
     }
     const QStringList shown = dialogs.take();
     ASSERT_GE(shown.size(), 2);
-    EXPECT_EQ(shown[1], "error: Cannot open file \"" + QString::fromStdString(other.file("AddressSend.TXT")) +
+    EXPECT_EQ(shown[1], "error: Cannot open file \"" +
+                            QString::fromStdString(other.file("AddressSend.TXT")) +
                             "\". Permission denied.");
     EXPECT_EQ(FormChoice->questionTable().cell(1, 1), "cat");
     EXPECT_EQ(FormChoice->OpenDialog1.FileName, "words.DBT");

@@ -74,7 +74,8 @@ TEST_F(ChoiceTest, MissingSentencesFileAtStartLeavesBothTablesEmpty) {
     start();
     const QStringList shown = dialogs.take();
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[1], "error: Cannot open file \"" + QString::fromStdString(file("sentences.DBT")) +
+    EXPECT_EQ(shown[1], "error: Cannot open file \"" +
+                            QString::fromStdString(file("sentences.DBT")) +
                             "\". No such file or directory.");
     EXPECT_EQ(FormChoice->questionTable().rowCount(), 5);
     EXPECT_EQ(FormChoice->lookupTable().rowCount(), 5);
@@ -91,7 +92,9 @@ protected:
         start();
         dialogs.take();
     }
-    void choose(const std::string& path) { dialogs.openAnswers.push_back(QString::fromStdString(path)); }
+    void choose(const std::string& path) {
+        dialogs.openAnswers.push_back(QString::fromStdString(path));
+    }
 };
 
 TEST_F(LoadTest, ConfirmedSentenceListTakesWordsFileAsCompanion) {
@@ -158,7 +161,8 @@ TEST_F(LoadTest, MissingCompanionStopsAfterTheQuestionTable) {
     FormChoice->FileLoad->trigger();
     const QStringList shown = dialogs.take();
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[1], "error: Cannot open file \"" + QString::fromStdString(file("sentences.DBT")) +
+    EXPECT_EQ(shown[1], "error: Cannot open file \"" +
+                            QString::fromStdString(file("sentences.DBT")) +
                             "\". No such file or directory.");
     EXPECT_EQ(FormChoice->questionTable().cell(1, 2), "new");
     // The question table holds the chosen file, so that is what a save writes.
@@ -177,7 +181,8 @@ TEST_F(LoadTest, UnreadableChosenFileKeepsTheLoadedBaseCurrent) {
     }
     const QStringList shown = dialogs.take();
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[1], "error: Cannot open file \"" + QString::fromStdString(other.file("locked.DBT")) +
+    EXPECT_EQ(shown[1], "error: Cannot open file \"" +
+                            QString::fromStdString(other.file("locked.DBT")) +
                             "\". Permission denied.");
     EXPECT_EQ(FormChoice->QuestionLines.count(), 3u);
     EXPECT_EQ(FormChoice->OpenDialog1.FileName, "words.DBT");
@@ -234,7 +239,8 @@ TEST_F(LoadTest, BadFilesLoadWithoutLosingAnything) {
         EXPECT_EQ(FormChoice->QuestionLines.count(), c.lines);
         EXPECT_EQ(FormChoice->questionTable().rowCount(), static_cast<int>(c.lines) + 1);
     }
-    EXPECT_EQ(FormChoice->questionTable().cell(1, 1).size(), 8u) << "the bytes before the first TAB";
+    EXPECT_EQ(FormChoice->questionTable().cell(1, 1).size(), 8u)
+        << "the bytes before the first TAB";
 }
 
 TEST_F(ChoiceTest, DirectionToggleTwiceReturnsAndLeavesSortOff) {
@@ -249,7 +255,8 @@ TEST_F(ChoiceTest, DirectionToggleTwiceReturnsAndLeavesSortOff) {
     EXPECT_EQ(ui::labelColor(FormChoice->Label5), ui::kYellow);
     EXPECT_EQ(FormChoice->Label4->text(), q("Без сортиране"));
     FormChoice->QuestionChoice->trigger();
-    EXPECT_EQ(dialogs.take(), (QStringList{"message: " + q("Въпросите са Български"), kEnglishMessage}));
+    EXPECT_EQ(dialogs.take(),
+              (QStringList{"message: " + q("Въпросите са Български"), kEnglishMessage}));
     EXPECT_EQ(FormChoice->Label5->text(), q("Въпросите са Английски"));
     EXPECT_EQ(FormChoice->Label4->text(), q("Без сортиране"));
     EXPECT_EQ(FormChoice->N3->text(), q("Със сортиране"));
@@ -279,9 +286,8 @@ TEST_F(ChoiceTest, JokeBeepsThenSpeaks) {
 TEST_F(ChoiceTest, HelpShowsTheHelpPageOfTheProgramFolder) {
     start();
     FormChoice->N1->trigger();
-    EXPECT_TRUE(testutil::waitUntil([] {
-        return FormChoice->WebBrowser1->url().toLocalFile().endsWith("help.htm");
-    }));
+    EXPECT_TRUE(testutil::waitUntil(
+        [] { return FormChoice->WebBrowser1->url().toLocalFile().endsWith("help.htm"); }));
     EXPECT_EQ(FormChoice->WebBrowser1->url().toLocalFile(),
               QCoreApplication::applicationDirPath() + "/help.htm");
 }
@@ -326,9 +332,9 @@ TEST_F(ChoiceTest, CloseInAReadOnlyFolderReportsAndStillEnds) {
         FormChoice->close();
     }
     ::chmod(home.path().c_str(), 0777);
-    EXPECT_EQ(dialogs.take(), QStringList{"error: Cannot create file \"" +
-                                          QString::fromStdString(file("POSITION.PO")) +
-                                          "\". Permission denied."});
+    EXPECT_EQ(dialogs.take(),
+              QStringList{"error: Cannot create file \"" +
+                          QString::fromStdString(file("POSITION.PO")) + "\". Permission denied."});
     EXPECT_FALSE(FormChoice->isVisible());
 }
 
@@ -338,11 +344,12 @@ TEST_F(ChoiceTest, WindowsAreCreatedInOrderWithTheirNames) {
     EXPECT_EQ(FormQ_A->objectName(), "FormQ_A");
     EXPECT_EQ(FormEditData->objectName(), "FormEditData");
     EXPECT_EQ(FormFindData->objectName(), "FormFindData");
-    for (const char* name : {"Label1", "Label2", "MaskEdit1", "Label3", "MaskEdit2", "Button1", "Label4",
-                             "Label5", "ListBoxHistory", "ButtonDeleteHistory", "WebBrowser1"})
+    for (const char* name :
+         {"Label1", "Label2", "MaskEdit1", "Label3", "MaskEdit2", "Button1", "Label4", "Label5",
+          "ListBoxHistory", "ButtonDeleteHistory", "WebBrowser1"})
         EXPECT_NE(FormChoice->findChild<QWidget*>(name), nullptr) << name;
-    for (const char* name : {"FileLoad", "FileEdit", "AddFromInternet", "QuestionChoice", "N3", "N5",
-                             "WithWord", "N1", "ExitTorvik", "N2", "N6"})
+    for (const char* name : {"FileLoad", "FileEdit", "AddFromInternet", "QuestionChoice", "N3",
+                             "N5", "WithWord", "N1", "ExitTorvik", "N2", "N6"})
         EXPECT_NE(FormChoice->findChild<QAction*>(name), nullptr) << name;
     EXPECT_EQ(FormChoice->Label2->buddy(), FormChoice->MaskEdit1);
     EXPECT_EQ(FormChoice->Label3->buddy(), FormChoice->MaskEdit2);
@@ -386,9 +393,9 @@ TEST_F(SaveFailureTest, ReadOnlyFolderKeepsTheFileTheTableAndTheEditor) {
         QTest::mouseClick(FormEditData->ButtonWrite, Qt::LeftButton);
     }
     ::chmod(home.path().c_str(), 0777);
-    EXPECT_EQ(dialogs.take(), QStringList{"error: Cannot create file \"" +
-                                          QString::fromStdString(file("words.DBT")) +
-                                          "\". Permission denied."});
+    EXPECT_EQ(dialogs.take(),
+              QStringList{"error: Cannot create file \"" +
+                          QString::fromStdString(file("words.DBT")) + "\". Permission denied."});
     EXPECT_EQ(readBytes(file("words.DBT")), "a\r\nb\r\n");
     EXPECT_EQ(FormEditData->StringGrid1.cell(1, 1), "changed");
     EXPECT_TRUE(FormEditData->isVisible());

@@ -31,10 +31,12 @@ protected:
     // Makes a cell current as a click does; a click on the cell that is
     // current already changes nothing, so the test moves away first.
     void selectCell(int col, int row) {
-        if (FormEditData->StringGrid1View->currentIndex() == FormEditData->StringGrid1Model->indexOf(col, row))
+        if (FormEditData->StringGrid1View->currentIndex() ==
+            FormEditData->StringGrid1Model->indexOf(col, row))
             FormEditData->StringGrid1View->setCurrentIndex(
                 FormEditData->StringGrid1Model->indexOf(col == 1 ? 2 : 1, row));
-        FormEditData->StringGrid1View->setCurrentIndex(FormEditData->StringGrid1Model->indexOf(col, row));
+        FormEditData->StringGrid1View->setCurrentIndex(
+            FormEditData->StringGrid1Model->indexOf(col, row));
         QApplication::processEvents();
     }
     ui::KeyLineEdit* cellEditor() {
@@ -61,8 +63,9 @@ TEST_F(EditDataTest, ShowingDisablesDeleteAndHidesWrite) {
     EXPECT_EQ(FormEditData->StringGrid1View->verticalHeader()->sectionSize(0), 15);
     EXPECT_EQ(FormEditData->StringGrid1View->verticalHeader()->sectionSize(3), 24);
     EXPECT_EQ(FormEditData->StringGrid1View->horizontalHeader()->sectionSize(0), 240);
-    EXPECT_EQ(FormEditData->StringGrid1Model->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(),
-              "    2 ");
+    EXPECT_EQ(
+        FormEditData->StringGrid1Model->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(),
+        "    2 ");
 }
 
 TEST_F(EditDataTest, EnterInTheBoxWritesTheRememberedCell) {
@@ -138,7 +141,8 @@ TEST_F(EditDataTest, CloseWithoutWritingKeepsTheFileAndTheChanges) {
     EXPECT_EQ(dialogs.take(), QStringList{"confirm: " + q("Да изтрия ли ред 4 d")});
     EXPECT_FALSE(FormEditData->isVisible());
     EXPECT_TRUE(FormChoice->isVisible());
-    EXPECT_EQ(readBytes(file("words.DBT")), "a\t" + cp("а") + "\r\nb\t" + cp("бе") + "\r\nc\r\nd\r\n");
+    EXPECT_EQ(readBytes(file("words.DBT")),
+              "a\t" + cp("а") + "\r\nb\t" + cp("бе") + "\r\nc\r\nd\r\n");
     EXPECT_EQ(grid().cell(1, 4), "");
 
     // Shown again: delete is off until a cell becomes current, but Enter in the
@@ -156,8 +160,8 @@ TEST_F(EditDataTest, BeforeAnyCellTheCornerCellIsUsed) {
     enter(FormEditData->Edit1);
     EXPECT_EQ(grid().cell(0, 0), "corner");
     FormEditData->ButtonWriteClick();
-    EXPECT_EQ(readBytes(file("words.DBT")),
-              "a\t" + cp("а") + "\t\t\t\t\r\nb\t" + cp("бе") + "\t\t\t\t\r\nc\t\t\t\t\t\r\nd\t\t\t\t\t\r\n");
+    EXPECT_EQ(readBytes(file("words.DBT")), "a\t" + cp("а") + "\t\t\t\t\r\nb\t" + cp("бе") +
+                                                "\t\t\t\t\r\nc\t\t\t\t\t\r\nd\t\t\t\t\t\r\n");
 }
 
 TEST_F(EditDataTest, AnEmptyEnglishCellEndsTheQuestionAfterTheNumber) {
@@ -173,7 +177,8 @@ TEST_F(EditDataTest, AHugeCellShowsEditsAndSaves) {
     selectCell(6, 1);
     FormEditData->Edit1->setText(QString::fromStdString(huge));
     enter(FormEditData->Edit1);
-    EXPECT_EQ(FormEditData->StringGrid1Model->data(FormEditData->StringGrid1Model->indexOf(6, 1), Qt::DisplayRole)
+    EXPECT_EQ(FormEditData->StringGrid1Model
+                  ->data(FormEditData->StringGrid1Model->indexOf(6, 1), Qt::DisplayRole)
                   .toString()
                   .size(),
               100000);

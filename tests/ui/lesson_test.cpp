@@ -1,7 +1,7 @@
 #include "FormsFixture.h"
 
-#include "ui/Q_A.h"
 #include "base/Cp1251.h"
+#include "ui/Q_A.h"
 #include "ui/Widgets.h"
 
 #include <QAction>
@@ -22,7 +22,8 @@ using testutil::q;
 using testutil::readBytes;
 using testutil::writeBytes;
 
-const std::string kHeader = cp("!  Въпроси  ! Начало ! Брой !   Дата   !    Час   ! Тип сортиране ! Име на фйла");
+const std::string kHeader =
+    cp("!  Въпроси  ! Начало ! Брой !   Дата   !    Час   ! Тип сортиране ! Име на фйла");
 
 std::tm frozenClock() {
     std::tm t{};
@@ -99,10 +100,12 @@ TEST_F(LessonTest, AWholeLessonSavesTheCountersAndAddsTheHistoryRecord) {
                                                "cat\tкотка\tкет\t1\t\t\r\n"
                                                "dog,hound\tкуче,пес\tдог\t0\t\t\r\n"
                                                "house\tкъща\tхаус\t-2\t\t\r\n"));
-    const std::string record = cp("! Английски !      2 !    3 ! 12/22/26 ! 09:07:05 ! Без сортиране ! words.DBT");
+    const std::string record =
+        cp("! Английски !      2 !    3 ! 12/22/26 ! 09:07:05 ! Без сортиране ! words.DBT");
     EXPECT_EQ(readBytes(file("HISTORY.log")), kHeader + "\r\n" + record + "\r\n");
     ASSERT_EQ(FormChoice->ListBoxHistory->count(), 2);
-    EXPECT_EQ(FormChoice->ListBoxHistory->item(1)->text(), testutil::q(base::cp1251ToUtf8(record).c_str()));
+    EXPECT_EQ(FormChoice->ListBoxHistory->item(1)->text(),
+              testutil::q(base::cp1251ToUtf8(record).c_str()));
     EXPECT_EQ(readBytes(file("POSITION2.PO")), "341\r\n199\r\n");
 }
 

@@ -38,13 +38,15 @@ protected:
 };
 
 TEST_F(ToolsTest, LookUpInAWordListShowsEveryOccurrenceAndKeepsTheLesson) {
-    startWith(cp("WORDS\tдуми\tуордс\t\t\t\r\ncat\tкотка\tкет\t\t\t\r\n"),
-              cp("The cat saw a cat.\tКотката видя котка.\tдъ кет\r\nCats sleep.\tКотките спят.\t\r\n"));
+    startWith(
+        cp("WORDS\tдуми\tуордс\t\t\t\r\ncat\tкотка\tкет\t\t\t\r\n"),
+        cp("The cat saw a cat.\tКотката видя котка.\tдъ кет\r\nCats sleep.\tКотките спят.\t\r\n"));
     startLesson();
     FormQ_A->Edit1->setText("half typed");
     search("cat");
-    EXPECT_EQ(dialogs.take(), (QStringList{"message: " + q("1 The cat saw a cat.\nКотката видя котка.\nдъ кет"),
-                                           "message: " + q("1 The cat saw a cat.\nКотката видя котка.\nдъ кет")}));
+    EXPECT_EQ(dialogs.take(),
+              (QStringList{"message: " + q("1 The cat saw a cat.\nКотката видя котка.\nдъ кет"),
+                           "message: " + q("1 The cat saw a cat.\nКотката видя котка.\nдъ кет")}));
     EXPECT_EQ(FormQ_A->Edit1->text(), "half typed");
     EXPECT_EQ(FormQ_A->Label1->text(), "WORDS - 1");
     EXPECT_EQ(FormQ_A->drill.askIndex(), 1);
