@@ -24,25 +24,7 @@ namespace {
 constexpr std::size_t kSentences = 100000;
 constexpr std::size_t kDictionaryLines = 30000;
 
-// splitmix64: the same numbers on every platform and library.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-    double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
-    template <std::size_t N> const char* pick(const char* const (&items)[N]) {
-        return items[below(N)];
-    }
-
-private:
-    std::uint64_t state_;
-};
+using reference::Random;
 
 // English-like words: stems of one to three syllables and their inflected
 // forms, so that words begin with one another as CAT, CATS and CATALOGUE do.

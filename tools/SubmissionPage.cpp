@@ -1,49 +1,11 @@
 #include "tools/SubmissionPage.h"
 
 #include "base/Files.h"
+#include "tools/Markup.h"
 
 namespace tools {
 
 namespace {
-
-std::string escapeText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        switch (ch) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += ch;
-        }
-    }
-    return out;
-}
-
-std::string escapeAttribute(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        switch (ch) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += ch;
-        }
-    }
-    return out;
-}
 
 void addLine(std::string& page, std::string_view line) {
     page += line;
@@ -73,22 +35,24 @@ std::string submissionPage(std::string_view addressPrefix, std::string_view capt
     const auto& lines = questionLines.lines();
     std::string page;
     addLine(page, "<HTML><BODY>");
-    addLine(page, "<FORM ACTION=\"" + escapeAttribute(formTargetAddress(addressPrefix, caption)) +
+    addLine(page, "<FORM ACTION=\"" +
+                      escapeMarkup(formTargetAddress(addressPrefix, caption), kAttributeSpecials) +
                       "\" method=post>");
     addLine(page, "<INPUT TYPE=SUBMIT>");
-    addLine(page, "<INPUT TYPE=TEXT NAME=NAME VALUE=\"" + escapeAttribute(caption) + "\">");
+    addLine(page, "<INPUT TYPE=TEXT NAME=NAME VALUE=\"" +
+                      escapeMarkup(caption, kAttributeSpecials) + "\">");
     addLine(page, "<TEXTAREA NAME=TEXT COLS=100 ROWS=30>");
     if (lines.empty()) {
         addLine(page, "TEXT=");
     } else {
-        addLine(page, "TEXT=" + escapeText(lines.front()));
+        addLine(page, "TEXT=" + escapeMarkup(lines.front(), kTextSpecials));
         for (std::size_t i = 1; i < lines.size(); ++i)
-            addLine(page, escapeText(lines[i]));
+            addLine(page, escapeMarkup(lines[i], kTextSpecials));
         addLine(page, "");
     }
     addLine(page, "zuno ke");
     for (const auto& line : lines)
-        addLine(page, escapeText(line));
+        addLine(page, escapeMarkup(line, kTextSpecials));
     addLine(page, "</TEXTAREA></FORM></BODY></HTML>");
     return page;
 }

@@ -1,26 +1,18 @@
 #include "tools/XmlExport.h"
 
 #include "base/Files.h"
+#include "tools/Markup.h"
 
 namespace tools {
 
 namespace {
 
 void appendEscaped(std::string& out, char ch) {
-    const auto b = static_cast<unsigned char>(ch);
-    switch (ch) {
-    case '&':
-        out += "&amp;";
+    if (const std::string_view entity = entityFor(ch, kTextSpecials); !entity.empty()) {
+        out += entity;
         return;
-    case '<':
-        out += "&lt;";
-        return;
-    case '>':
-        out += "&gt;";
-        return;
-    default:
-        break;
     }
+    const auto b = static_cast<unsigned char>(ch);
     // Not characters of an XML 1.0 text in windows-1251: a parser would reject
     // the whole file.
     if (b < 32 || b == 0x98)

@@ -322,7 +322,9 @@ void TFormChoice::FormClose() {
 void TFormChoice::FileLoadClick() {
     if (const auto chosen = OpenDialog1.Execute()) {
         UpLoad();
-        QuestionLines.loadFromFile(*chosen);
+        // One read serves both the line list and the question table.
+        const std::string bytes = base::readWholeFile(*chosen);
+        QuestionLines = base::LineList::split(bytes);
         MaskEdit1->setText(QStringLiteral("1"));
         MaskEdit2->setText(QStringLiteral("10"));
         N3->setText(qs(msg::kWithSort));
@@ -330,7 +332,7 @@ void TFormChoice::FileLoadClick() {
         const bool words = base::isExactlyWords(QuestionLines.firstLine());
         AddFromInternet->setEnabled(!words);
         WithWord->setEnabled(!words);
-        PutInGrid(*chosen, questionTable());
+        questionTable().load(bytes);
         // The save target follows the question table, never a file that failed to load.
         OpenDialog1.FileName = *chosen;
         PutInGrid(base::joinPath(HomeDir, words ? "sentences.DBT" : "WORDS.DBT"), lookupTable());

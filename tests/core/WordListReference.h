@@ -6,6 +6,8 @@
 #include "base/LineList.h"
 #include "base/Text.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -58,5 +60,32 @@ inline void appendNewWords(base::LineList& output, const base::LineList& questio
         }
     }
 }
+
+// splitmix64: the same numbers on every platform and library, for the
+// random inputs of the differential test and the benchmark.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+    double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+    template <std::size_t N> const char* pick(const char* const (&items)[N]) {
+        return items[below(N)];
+    }
+    std::string text(std::string_view alphabet, std::size_t maxLength) {
+        std::string s(below(maxLength + 1), ' ');
+        for (char& ch : s)
+            ch = alphabet[below(alphabet.size())];
+        return s;
+    }
+
+private:
+    std::uint64_t state_;
+};
 
 } // namespace reference

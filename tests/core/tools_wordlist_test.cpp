@@ -249,27 +249,7 @@ TEST_F(WordListFiles, AFailedReadOrWriteLeavesTheListAsItWas) {
     EXPECT_EQ(readBytes(list), "OLD\r\n");
 }
 
-// A small deterministic generator, the same on every platform.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-    std::string text(std::string_view alphabet, std::size_t maxLength) {
-        std::string s(below(maxLength + 1), ' ');
-        for (char& ch : s)
-            ch = alphabet[below(alphabet.size())];
-        return s;
-    }
-
-private:
-    std::uint64_t state_;
-};
+using reference::Random;
 
 TEST(WordList, AgreesWithThePlainScansOnRandomInput) {
     Random random(20240611);
