@@ -41,21 +41,26 @@ namespace {
 // Edit boxes hold 32767 characters unless told otherwise; cells may be longer.
 constexpr int kMaxCellLength = 1 << 24;
 
-// The header of the row numbers, as the grid's own one is made. Its width is
-// fixed to fit the largest row number (applyLayout), and that width is the only
-// part of its size hint that the grid reads: it gives that width instead of
-// measuring the texts of two hundred row numbers after every change of the
-// row count, which the grid asks for even while the window is hidden.
-class RowHeader : public QHeaderView {
+// The grid's headers, as its own ones are made. The size of each is fixed
+// (the row numbers' width by fitRowNumbers, the captions' height by
+// applyLayout), and that size is the only part of its size hint that the grid
+// reads: the header gives it instead of measuring its sections' texts in bold,
+// which the grid asks for after every change of the row count, even while the
+// window is hidden.
+class GridHeader : public QHeaderView {
 public:
-    explicit RowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+    GridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {
         setSectionsClickable(true);
         setHighlightSections(true);
     }
 
     QSize sizeHint() const override {
-        if (minimumWidth() != maximumWidth()) return QHeaderView::sizeHint();
-        return {maximumWidth(), defaultSectionSize()};
+        if (orientation() == Qt::Vertical) {
+            if (minimumWidth() != maximumWidth()) return QHeaderView::sizeHint();
+            return {maximumWidth(), defaultSectionSize()};
+        }
+        if (minimumHeight() != maximumHeight()) return QHeaderView::sizeHint();
+        return {defaultSectionSize(), maximumHeight()};
     }
 };
 
@@ -146,7 +151,12 @@ TFormEditData::TFormEditData() {
 
     StringGrid1View = ui::place<QTableView>(this, "StringGrid1", 0, 24, 801, 515);
     StringGrid1View->setAccessibleName(QStringLiteral("Таблица с въпросите"));
-    StringGrid1View->setVerticalHeader(new RowHeader(StringGrid1View));
+    auto* captions = new GridHeader(Qt::Horizontal, StringGrid1View);
+    captions->setFixedHeight(StringGrid1.rowHeight(0));
+    StringGrid1View->setHorizontalHeader(captions);
+    auto* numbers = new GridHeader(Qt::Vertical, StringGrid1View);
+    numbers->setFixedWidth(StringGrid1.colWidth(0));
+    StringGrid1View->setVerticalHeader(numbers);
     StringGrid1Model = new ui::GridModel(StringGrid1, this);
     StringGrid1View->setModel(StringGrid1Model);
     auto* delegate = new CellDelegate(this, StringGrid1View);
@@ -317,9 +327,16 @@ void TFormEditData::applyLayout() {
         if (StringGrid1.rowHeight(r) != common)
             rows->resizeSection(r - 1, StringGrid1.rowHeight(r));
     cols->setFixedHeight(StringGrid1.rowHeight(0));
-    rows->setFixedWidth(rowNumberWidth());
+    fitRowNumbers();
     for (int c = 1; c < StringGrid1.colCount(); ++c)
         cols->resizeSection(c - 1, StringGrid1.colWidth(c));
+}
+
+// A hidden editor keeps the layout's width; the largest row number is
+// measured as it is shown, so a start-up loads no bold font for it.
+void TFormEditData::fitRowNumbers() {
+    StringGrid1View->verticalHeader()->setFixedWidth(isVisible() ? rowNumberWidth()
+                                                                 : StringGrid1.colWidth(0));
 }
 
 // The row-number column keeps the layout's width while the largest row
@@ -349,7 +366,9 @@ void TFormEditData::setInitialCell() {
 
 void TFormEditData::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (event->spontaneous()) return;
+    fitRowNumbers();
+    FormShow();
 }
 
 void TFormEditData::FormShow() {

@@ -82,6 +82,7 @@ private:
     void applyLayout();
     // Makes the first cell current without it counting as the user's choice.
     void setInitialCell();
+    void fitRowNumbers();
     int rowNumberWidth() const;
     // Opens the cell editor in the current cell unless it is open already.
     void openCellEditor();

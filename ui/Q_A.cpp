@@ -45,7 +45,21 @@ QPlainTextEdit* memo(QWidget* parent, const char* name, int left, int top, int w
 TFormQ_A::TFormQ_A() {
     setObjectName(QStringLiteral("FormQ_A"));
     setWindowTitle(QStringLiteral("FormQ_A"));
+    connect(new QShortcut(QKeySequence(ui::kSpeakKey), this), &QShortcut::activated, this,
+            ui::guardedHandler(this, &TFormQ_A::SpeakKeyPress));
+    resize(537, 430);
+    move(341, 199);
+    FormCreate();
+}
 
+// The controls are built as the window is first shown: a run without a lesson
+// lays out none of their texts and loads none of their fonts.
+void TFormQ_A::setVisible(bool visible) {
+    if (visible && !Memo1) createControls();
+    QWidget::setVisible(visible);
+}
+
+void TFormQ_A::createControls() {
     Memo3 = memo(this, "Memo3", 0, 0, 537, 49, false);
     Memo3->setFont(ui::fixedFont(16));
     Memo3->setAccessibleName(QStringLiteral("Транскрипция"));
@@ -86,12 +100,6 @@ TFormQ_A::TFormQ_A() {
     setTabOrder(EditFind, Button1);
     setTabOrder(Button1, Memo3);
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
-    connect(new QShortcut(QKeySequence(ui::kSpeakKey), this), &QShortcut::activated, this,
-            ui::guardedHandler(this, &TFormQ_A::SpeakKeyPress));
-
-    resize(537, 430);
-    move(341, 199);
-    FormCreate();
 }
 
 void TFormQ_A::FormCreate() {

@@ -18,15 +18,16 @@ class TFormQ_A : public QWidget {
 public:
     TFormQ_A();
 
-    QPlainTextEdit* Memo3;
-    QPlainTextEdit* Memo1;
-    QPlainTextEdit* Memo2;
-    QLabel* Label1;
-    ui::KeyLineEdit* Edit1;
-    ui::KeyLineEdit* EditFind;
-    QLabel* Label3;
-    QPushButton* Button1;
-    QLabel* Label4;
+    // Built when the window is first shown.
+    QPlainTextEdit* Memo3 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QLabel* Label1 = nullptr;
+    ui::KeyLineEdit* Edit1 = nullptr;
+    ui::KeyLineEdit* EditFind = nullptr;
+    QLabel* Label3 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLabel* Label4 = nullptr;
 
     // The lesson state: passes, asking order, missed positions.
     lesson::Drill drill;
@@ -37,11 +38,14 @@ public:
     // The speak key: the English of the current question as the drill allows.
     void SpeakKeyPress();
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void createControls();
     void FormCreate();
     void FormShow();
     void FormClose();

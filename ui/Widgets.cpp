@@ -154,11 +154,16 @@ namespace {
 // font asked for by a family that is not installed has the font database search
 // the substitutes again for every size and every script it is used in.
 const QString& installedFamily(const QFont& font) {
+    // Matching builds a font engine of the size asked: the main window draws
+    // each of its families at this size, so the look-up adds no engine of its own.
+    constexpr int kMatchedPixels = 13;
     static QHash<QString, QString> installed;
     auto it = installed.constFind(font.family());
     if (it == installed.constEnd()) {
+        QFont probe = font;
+        probe.setPixelSize(kMatchedPixels);
         // Without the foundry that a family found in several foundries carries.
-        QString name = QFontInfo(font).family();
+        QString name = QFontInfo(probe).family();
         if (const auto bracket = name.indexOf(QStringLiteral(" [")); bracket > 0)
             name.truncate(bracket);
         it = installed.insert(font.family(), name);
