@@ -46,7 +46,6 @@ using ui::qs;
 
 namespace {
 
-const QString kCourier = QStringLiteral("Courier New");
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
 
 constexpr int kClientWidth = 721;
@@ -65,9 +64,15 @@ std::optional<std::string> TOpenDialog::Execute() {
 TFormChoice::TFormChoice() : Speaker_(std::make_unique<ui::Speaker>()) {
     setObjectName(QStringLiteral("FormChoice"));
     setWindowTitle(QStringLiteral("FormChoice"));
-    setFont(ui::pixelFont(kCourier, 11));
     setPalette(QApplication::palette()); // the system's button-face background
     createControls();
+    // The layout's Courier New is the system's fixed-pitch font, as in the
+    // history list: the metrics are the same, and the Courier substitutes that
+    // fontconfig finds are print fonts, Type 1 on many systems, that cost a
+    // start-up more to load than all the other fonts of the window together.
+    // Every control draws in a font of its own; the window's font is set after
+    // them, so no control is laid out in it first.
+    setFont(ui::fixedFont(11));
     createMenu();
     createProgressMenu();
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -100,7 +105,7 @@ void TFormChoice::createControls() {
     MaskEdit1 = ui::place<ui::KeyLineEdit>(client, "MaskEdit1", 347, 0, 65, 29);
     MaskEdit1->setMaxLength(5);
     MaskEdit1->setValidator(digits(5, MaskEdit1));
-    MaskEdit1->setFont(ui::pixelFont(kCourier, 19));
+    MaskEdit1->setFont(ui::fixedFont(19));
     Label2->setBuddy(MaskEdit1);
 
     Label3 = ui::place<QLabel>(client, "Label3", 419, 0, 210, 16, qs(msg::kHowMany));
@@ -109,12 +114,12 @@ void TFormChoice::createControls() {
     MaskEdit2 = ui::place<ui::KeyLineEdit>(client, "MaskEdit2", 632, 0, 33, 26);
     MaskEdit2->setMaxLength(2);
     MaskEdit2->setValidator(digits(2, MaskEdit2));
-    MaskEdit2->setFont(ui::pixelFont(kCourier, 16));
+    MaskEdit2->setFont(ui::fixedFont(16));
     Label3->setBuddy(MaskEdit2);
 
     Button1 = ui::place<QPushButton>(client, "Button1", 669, 0, 49, 25, qs(msg::kLesson));
     Button1->setToolTip(qs(msg::kLessonHint));
-    Button1->setFont(ui::pixelFont(kCourier, 13));
+    Button1->setFont(ui::fixedFont(13));
 
     // The mode labels grow to the right as their texts do; each is sized for the
     // longer text of its pair.
@@ -139,6 +144,7 @@ void TFormChoice::createControls() {
     ButtonDeleteHistory->setFont(ui::pixelFont(kSansSerif, 13));
 
     WebBrowser1 = ui::place<ui::PageView>(client, "WebBrowser1", 0, 392, 721, 121);
+    WebBrowser1->setFont(ui::pixelFont(kSansSerif, 12)); // what the pages leave unstyled
     WebBrowser1->setAccessibleName(QStringLiteral("Помощна страница"));
 
     setTabOrder(MaskEdit1, MaskEdit2);

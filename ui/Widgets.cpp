@@ -153,20 +153,22 @@ namespace {
 // were laid out in the families of another platform), found once per family: a
 // font asked for by a family that is not installed has the font database search
 // the substitutes again for every size and every script it is used in.
-const QString& installedFamily(const QFont& font) {
-    // Matching builds a font engine of the size asked: the main window draws
-    // each of its families at this size, so the look-up adds no engine of its own.
+const QString& installedFamily(const QString& family) {
+    // Matching builds a font engine for the font asked: it is asked as the
+    // windows' fonts are, by family and pixel size alone, at a size that the
+    // main window draws each of its families in, so the look-up adds no engine
+    // of its own.
     constexpr int kMatchedPixels = 13;
     static QHash<QString, QString> installed;
-    auto it = installed.constFind(font.family());
+    auto it = installed.constFind(family);
     if (it == installed.constEnd()) {
-        QFont probe = font;
+        QFont probe(family);
         probe.setPixelSize(kMatchedPixels);
         // Without the foundry that a family found in several foundries carries.
         QString name = QFontInfo(probe).family();
         if (const auto bracket = name.indexOf(QStringLiteral(" [")); bracket > 0)
             name.truncate(bracket);
-        it = installed.insert(font.family(), name);
+        it = installed.insert(family, name);
     }
     return *it;
 }
@@ -174,20 +176,17 @@ const QString& installedFamily(const QFont& font) {
 } // namespace
 
 QFont pixelFont(const QString& family, int pixels) {
-    QFont font(family);
+    QFont font(installedFamily(family));
     font.setPixelSize(pixels);
-    font.setFamily(installedFamily(font));
     return font;
 }
 
+// The font names the installed family and nothing else, as the other fonts
+// do: a style hint would pass on to the children of a window in this font and
+// give their fonts engines of their own.
 QFont fixedFont(int pixels) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(pixels);
     // The system's name for it is an alias that covers the Latin letters only.
-    font.setFamily(installedFamily(font));
-    return font;
+    return pixelFont(QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), pixels);
 }
 
 void fitLabelFont(QLabel* label, const QString& family, int pixels, const QStringList& texts) {
