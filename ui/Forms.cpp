@@ -5,6 +5,7 @@
 #include "ui/FindData.h"
 #include "ui/InternetBrowser.h"
 #include "ui/Q_A.h"
+#include "ui/Style.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +24,7 @@ TFormInternetBrowser* FormInternetBrowser = nullptr;
 namespace ui {
 
 void createForms() {
+    installStyle();
     FormChoice = new TFormChoice;
     FormQ_A = new TFormQ_A;
     FormEditData = new TFormEditData;

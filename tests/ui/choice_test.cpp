@@ -5,12 +5,19 @@
 
 #include "ui/PageView.h"
 #include <QAction>
+#include <QFontInfo>
 #include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
 
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -354,6 +361,42 @@ TEST_F(ChoiceTest, CloseInAReadOnlyFolderReportsAndStillEnds) {
               QStringList{"error: Cannot create file \"" +
                           QString::fromStdString(file("POSITION.PO")) + "\". Permission denied."});
     EXPECT_FALSE(FormChoice->isVisible());
+}
+
+// What must line up is drawn in the installed fixed-pitch family, asked for by
+// that family's own name.
+TEST_F(ChoiceTest, TheHistoryTheNumberFieldsAndTheLessonButtonAreFixedPitch) {
+    start();
+    const QWidget* controls[] = {FormChoice->ListBoxHistory, FormChoice->MaskEdit1,
+                                 FormChoice->MaskEdit2, FormChoice->Button1};
+    for (const QWidget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        const QFontInfo drawn(control->font());
+        EXPECT_TRUE(drawn.fixedPitch());
+        EXPECT_TRUE(drawn.family().startsWith(control->font().family()));
+    }
+}
+
+// A menu bar too narrow for its menus shows the overflow button with the arrow
+// of the platform's style, which is read only as the button is first drawn.
+TEST_F(ChoiceTest, AMenuBarTooNarrowForItsMenusShowsTheOverflowArrow) {
+    start();
+    QMainWindow window;
+    QMenuBar* bar = window.menuBar();
+    for (const char* title : {"Файл", "Избор на въпроси", "Сортиране", "Помощ", "Изход"})
+        bar->addMenu(q(title));
+    window.resize(120, 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(more->isVisible());
+    const auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    const QImage arrow =
+        style->baseStyle()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage();
+    ASSERT_FALSE(arrow.isNull());
+    EXPECT_EQ(more->icon().pixmap(16).toImage(), arrow);
 }
 
 TEST_F(ChoiceTest, WindowsAreCreatedInOrderWithTheirNames) {
