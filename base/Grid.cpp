@@ -92,22 +92,50 @@ Grid::Row Grid::rowOf(std::uint64_t start, std::string_view line) {
     return row;
 }
 
-void Grid::load(std::string fileText) {
-    load(std::make_shared<const std::string>(std::move(fileText)));
-}
-
 template <typename F>
-void Grid::loadLines(std::shared_ptr<const std::string> fileText, std::size_t lines, F&& eachLine) {
-    if (observer_) observer_->gridAboutToReset();
-    text_ = std::move(fileText);
-    edits_.clear();
-    rows_.clear();
-    const std::string& text = *text_;
+Grid::Rows::Rows(std::shared_ptr<const std::string> text, std::size_t lines, F&& eachLine)
+    : text_(std::move(text)) {
+    const std::string& whole = *text_;
     rows_.reserve(lines + 1);
     rows_.emplace_back(); // the header row
-    eachLine(std::string_view(text), [&](std::string_view line) {
-        rows_.push_back(rowOf(static_cast<std::uint64_t>(line.data() - text.data()), line));
+    eachLine(std::string_view(whole), [&](std::string_view line) {
+        rows_.push_back(rowOf(static_cast<std::uint64_t>(line.data() - whole.data()), line));
     });
+}
+
+// One row a line end, as a rule; lines ended by a lone CR make it grow.
+Grid::Rows::Rows(std::shared_ptr<const std::string> fileText)
+    : Rows(fileText, countLineFeeds(*fileText) + 1,
+           [](std::string_view text, auto&& add) { forEachLine(text, add); }) {}
+
+Grid::Rows::Rows(const LineList& lines)
+    : Rows(lines.splitText() ? lines.splitText() : std::make_shared<const std::string>(lines.text()),
+           lines.count(), [&lines](std::string_view text, auto&& add) {
+               if (!lines.splitText()) {
+                   forEachLine(text, add);
+                   return;
+               }
+               for (std::size_t i = 0; i < lines.count(); ++i)
+                   add(lines.at(static_cast<long long>(i)));
+           }) {}
+
+void Grid::load(std::string fileText) {
+    load(Rows(std::make_shared<const std::string>(std::move(fileText))));
+}
+
+void Grid::load(std::shared_ptr<const std::string> fileText) {
+    load(Rows(std::move(fileText)));
+}
+
+void Grid::load(const LineList& lines) {
+    load(Rows(lines));
+}
+
+void Grid::load(Rows rows) {
+    if (observer_) observer_->gridAboutToReset();
+    text_ = std::move(rows.text_);
+    rows_ = std::move(rows.rows_);
+    edits_.clear();
     const int n = static_cast<int>(rows_.size()) - 1;
     setColCount(kFieldCount + 1);
     rowHeights_.resize(rows_.size(), kDefaultRowHeight);
@@ -121,26 +149,6 @@ void Grid::loadLines(std::shared_ptr<const std::string> fileText, std::size_t li
     numbered_ = n;
     std::fill_n(rowHeights_.begin(), n, kLoadedRowHeight);
     if (observer_) observer_->gridReset();
-}
-
-void Grid::load(std::shared_ptr<const std::string> fileText) {
-    // One row a line end, as a rule; lines ended by a lone CR make it grow.
-    const std::size_t lines = countLineFeeds(*fileText) + 1;
-    loadLines(std::move(fileText), lines,
-              [](std::string_view text, auto&& add) { forEachLine(text, add); });
-}
-
-void Grid::load(const LineList& lines) {
-    std::shared_ptr<const std::string> text = lines.splitText();
-    if (!text) {
-        load(lines.text());
-        return;
-    }
-    const std::size_t n = lines.count();
-    loadLines(std::move(text), n, [&lines, n](std::string_view, auto&& add) {
-        for (std::size_t i = 0; i < n; ++i)
-            add(lines.at(static_cast<long long>(i)));
-    });
 }
 
 std::string Grid::recordLine(int row) const {

@@ -29,6 +29,14 @@ protected:
 };
 
 class Grid {
+    // A row in the text: field c (1-6) runs from begin(c) to end[c - 1], the
+    // offsets counted from `start`; begin(1) is 0 and begin(c) is end[c - 2] + 1,
+    // past the TAB. A field missing from the line is empty, one past the last.
+    struct Row {
+        std::uint64_t start = 0;
+        std::array<std::uint32_t, kFieldCount> end{0, 1, 2, 3, 4, 5};
+    };
+
 public:
     static constexpr int kMaxCols = kFieldCount + 1;
     static constexpr int kDefaultColWidth = 64;
@@ -51,13 +59,29 @@ public:
     int colWidth(int col) const;
     int rowHeight(int row) const;
 
+    // A file's records found in its text, ready to be loaded: made on any
+    // thread, since it touches no table, and taken by a load.
+    class Rows {
+    public:
+        explicit Rows(std::shared_ptr<const std::string> fileText);
+        // A list split from the text shares it and gives its line places, so
+        // the line ends are not looked for again.
+        explicit Rows(const LineList& lines);
+
+    private:
+        friend class Grid;
+        template <typename F>
+        Rows(std::shared_ptr<const std::string> text, std::size_t lines, F&& eachLine);
+        std::shared_ptr<const std::string> text_;
+        std::vector<Row> rows_;
+    };
+
     // Replaces the content by the records of a file's text (see the load rules);
     // the table keeps the text, or shares it with whoever else holds it.
     void load(std::string fileText);
     void load(std::shared_ptr<const std::string> fileText);
-    // The same from a file's lines: a list split from the text shares it and
-    // gives its line places, so the line ends are not looked for again.
     void load(const LineList& lines);
+    void load(Rows rows);
 
     // The record line of a row: columns 1-5 each followed by TAB, then column 6.
     std::string recordLine(int row) const;
@@ -67,18 +91,7 @@ public:
     void setObserver(GridObserver* observer) { observer_ = observer; }
 
 private:
-    // Takes the text and calls `eachLine(add)`, which calls add(line) for
-    // every line of it in order, `lines` being about their number.
-    template <typename F>
-    void loadLines(std::shared_ptr<const std::string> text, std::size_t lines, F&& eachLine);
 
-    // A row in the text: field c (1-6) runs from begin(c) to end[c - 1], the
-    // offsets counted from `start`; begin(1) is 0 and begin(c) is end[c - 2] + 1,
-    // past the TAB. A field missing from the line is empty, one past the last.
-    struct Row {
-        std::uint64_t start = 0;
-        std::array<std::uint32_t, kFieldCount> end{0, 1, 2, 3, 4, 5};
-    };
     using Fields = std::array<std::string, kFieldCount>;
 
     void setColCount(int count);

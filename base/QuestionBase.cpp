@@ -26,6 +26,15 @@ bool isUnchangedFile(const FileStamp& stamp, const std::string& path) {
     return now && *now == stamp;
 }
 
+ReadBase readBase(const std::string& path) {
+    const auto before = fileStamp(path);
+    LineList lines;
+    lines.loadFromFile(path);
+    Grid::Rows rows(lines);
+    auto stamp = before && before == fileStamp(path) ? before : std::nullopt;
+    return {std::move(lines), std::move(rows), std::move(stamp)};
+}
+
 bool isSavedRow(const Grid& table, int row) {
     return row >= 1 && table.rowHasText(row);
 }

@@ -28,6 +28,17 @@ std::optional<FileStamp> fileStamp(const std::string& path);
 // Whether `path` names the stamped file and it is unchanged.
 bool isUnchangedFile(const FileStamp& stamp, const std::string& path);
 
+// A base file read whole: its lines, the records found in them, ready for a
+// table's load, and its stamp when the file stayed the same while it was read.
+// Touches no table, so it may be read on any thread. A file that cannot be read
+// throws openError.
+struct ReadBase {
+    LineList lines;
+    Grid::Rows rows;
+    std::optional<FileStamp> stamp;
+};
+ReadBase readBase(const std::string& path);
+
 // True for a data row that the save writes: one that holds any text.
 bool isSavedRow(const Grid& table, int row);
 

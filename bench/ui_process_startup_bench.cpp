@@ -184,7 +184,7 @@ void reportStarts(benchmark::State& state, const Samples& s, bool untilIdle) {
 
 // The bare window and the trainer start in turns, so a change of the
 // machine's load falls on both alike.
-constexpr int kStartPairs = 15;
+constexpr int kStartPairs = 25;
 void startPairs() {
     static const bool done = [] {
         for (int i = 0; i < kStartPairs; ++i) {

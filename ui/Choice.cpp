@@ -42,6 +42,8 @@
 #include <QStyle>
 #include <QThread>
 
+#include <utility>
+
 using ui::qs;
 
 namespace {
@@ -62,6 +64,12 @@ std::optional<std::string> TOpenDialog::Execute() {
 }
 
 TFormChoice::TFormChoice() : Speaker_(std::make_unique<ui::Speaker>()) {
+    // The start-up base is read while the windows are built; the creation
+    // handling takes its lines, or the error of reading it, where it reads it.
+    startRead_ = std::async(std::launch::async, []() -> std::optional<base::ReadBase> {
+        if (!base::fileExists("words.DBT")) return std::nullopt;
+        return base::readBase("words.DBT");
+    });
     setObjectName(QStringLiteral("FormChoice"));
     setWindowTitle(QStringLiteral("FormChoice"));
     setPalette(QApplication::palette()); // the system's button-face background
@@ -314,12 +322,16 @@ void TFormChoice::FormCreate() {
     showPage("readme.htm");
     OpenDialog1.FileName = "words.DBT";
     ui::guarded([this] {
+        // Left untaken, the reading is waited for as this handler ends.
+        auto started = std::exchange(startRead_, {});
         if (base::fileExists("words.DBT")) {
-            const auto before = base::fileStamp("words.DBT");
-            QuestionLines.loadFromFile("words.DBT");
-            if (before && before == base::fileStamp("words.DBT")) {
-                startStamp_ = before;
+            std::optional<base::ReadBase> read = started.valid() ? started.get() : std::nullopt;
+            if (!read) read = base::readBase("words.DBT"); // it came after the reading began
+            QuestionLines = std::move(read->lines);
+            if (read->stamp) {
+                startStamp_ = read->stamp;
                 startText_ = QuestionLines.splitText();
+                startRows_ = std::move(read->rows);
             }
             setWindowTitle(QStringLiteral("words.DBT"));
         } else {
@@ -342,6 +354,7 @@ void TFormChoice::FormShow() {
     const ui::ScopeExit forget([this] {
         startStamp_.reset();
         startText_.reset();
+        startRows_.reset();
     });
     // The start-up fill: only while the question table still has the shape it
     // was created with, so a later showing never puts words.DBT over a base
@@ -354,7 +367,7 @@ void TFormChoice::FormShow() {
         const std::string words = base::joinPath(HomeDir, "words.DBT");
         if (startText_ && base::isUnchangedFile(*startStamp_, words)) {
             if (QuestionLines.splitText() == startText_)
-                questionTable().load(QuestionLines); // its line places too
+                questionTable().load(std::move(*startRows_)); // its records too
             else
                 questionTable().load(startText_);
         } else

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,6 +166,11 @@ private:
     // words.DBT as the creation handling read it, for the first showing's fill.
     std::optional<base::FileStamp> startStamp_;
     std::shared_ptr<const std::string> startText_;
+    // words.DBT, read on a thread of its own while the windows are built;
+    // nothing when it was not there as the reading began.
+    std::future<std::optional<base::ReadBase>> startRead_;
+    // Its records, for the first showing's fill of the question table.
+    std::optional<base::Grid::Rows> startRows_;
     std::optional<lesson::Progress> Progress_;
     bool tablesShown_ = false; // the due count waits for the first showing's tables
 };

@@ -172,6 +172,31 @@ TEST(Grid, LoadFromLinesMatchesLoadFromText) {
     }
 }
 
+// A base read whole (as the start-up reads words.DBT, on a thread of its own)
+// gives what the table's own load and the line list's own read give.
+TEST(ReadBase, GivesTheLinesTheRecordsAndTheStampOfTheFile) {
+    TempDir dir;
+    const std::string file = dir.file("words.DBT");
+    for (const std::string& text : {std::string("a\tb\r\nc\td\te\r\n\t\t\t\t\t\r\nf\r\n"),
+                                    std::string("lone\tcr\rlone\tlf\ncr\tlf\r\nno end"),
+                                    std::string()}) {
+        SCOPED_TRACE(text);
+        writeBytes(file, text);
+        base::ReadBase read = base::readBase(file);
+        base::LineList lines;
+        lines.loadFromFile(file);
+        EXPECT_EQ(read.lines.text(), lines.text());
+        EXPECT_EQ(read.stamp, base::fileStamp(file));
+        base::Grid fromRows, fromFile;
+        fromRows.load(std::move(read.rows));
+        base::putInGrid(file, fromFile);
+        ASSERT_EQ(fromRows.rowCount(), fromFile.rowCount());
+        for (int r = 0; r < fromFile.rowCount(); ++r)
+            EXPECT_EQ(rowCells(fromRows, r), rowCells(fromFile, r)) << r;
+    }
+    EXPECT_THROW(base::readBase(dir.file("missing.DBT")), base::PlatformError);
+}
+
 class SaveTest : public ::testing::Test {
 protected:
     TempDir dir;
