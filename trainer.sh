@@ -13,7 +13,7 @@ here=$(pwd)
 packages=(g++ make cmake libgtest-dev libbenchmark-dev qt6-base-dev qt6-webengine-dev
           qt6-translations-l10n xvfb xauth fonts-dejavu-core libxml2-utils clang libclang-rt-14-dev
           libxml2-dev tzdata qt6-charts-dev openbox libxcb1-dev pkgconf libespeak-ng-dev
-          espeak-ng-data libpcaudio-dev zlib1g-dev dict-freedict-eng-bul
+          espeak-ng-data libpcaudio-dev zlib1g-dev libfontconfig-dev dict-freedict-eng-bul
           wamerican dpkg-dev file lintian desktop-file-utils appstream x11-utils xdotool)
 
 install_missing() {

@@ -6,6 +6,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ExchangeCommands.h"
 #include "ui/Forms.h"
+#include "ui/Widgets.h"
 
 #include <QApplication>
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
         if (std::string_view(argv[1]) == "-h") return help({});
     }
     ui::prepareWebEngine();
+    ui::FontStart fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvik"));
     // The menu entry torvik.desktop: X11 matches the window to it by the class
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
     ui::loadQtTranslation();
     ui::QtDialogs realDialogs;
     ui::setDialogs(&realDialogs);
+    fonts.wait();
     ui::createForms();
     FormChoice->show();
     const int rc = QApplication::exec();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <thread>
 
 namespace base {
 
@@ -92,6 +93,13 @@ Grid::Row Grid::rowOf(std::uint64_t start, std::string_view line) {
     return row;
 }
 
+namespace {
+
+// Lines a thread below which one thread is quicker than starting more.
+constexpr std::size_t kLinesPerThread = 100000;
+
+} // namespace
+
 template <typename F>
 Grid::Rows::Rows(std::shared_ptr<const std::string> text, std::size_t lines, F&& eachLine)
     : text_(std::move(text)) {
@@ -108,16 +116,32 @@ Grid::Rows::Rows(std::shared_ptr<const std::string> fileText)
     : Rows(fileText, countLineFeeds(*fileText) + 1,
            [](std::string_view text, auto&& add) { forEachLine(text, add); }) {}
 
-Grid::Rows::Rows(const LineList& lines)
-    : Rows(lines.splitText() ? lines.splitText() : std::make_shared<const std::string>(lines.text()),
-           lines.count(), [&lines](std::string_view text, auto&& add) {
-               if (!lines.splitText()) {
-                   forEachLine(text, add);
-                   return;
-               }
-               for (std::size_t i = 0; i < lines.count(); ++i)
-                   add(lines.at(static_cast<long long>(i)));
-           }) {}
+Grid::Rows::Rows(const LineList& lines) : text_(lines.splitText()) {
+    if (!text_) {
+        *this = Rows(std::make_shared<const std::string>(lines.text()));
+        return;
+    }
+    // The lines are known, so their rows are found in stretches, one a thread.
+    const std::size_t n = lines.count();
+    rows_.resize(n + 1); // the header row and one a line
+    const char* const data = text_->data();
+    auto stretch = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const std::string_view line = lines.at(static_cast<long long>(i));
+            rows_[i + 1] = rowOf(static_cast<std::uint64_t>(line.data() - data), line);
+        }
+    };
+    const std::size_t threads =
+        std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(),
+                                                       n / kLinesPerThread),
+                                1, 8);
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t)
+        workers.emplace_back(stretch, n * t / threads, n * (t + 1) / threads);
+    stretch(0, n / threads);
+    for (auto& w : workers)
+        w.join();
+}
 
 void Grid::load(std::string fileText) {
     load(Rows(std::make_shared<const std::string>(std::move(fileText))));

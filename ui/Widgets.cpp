@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 
 namespace ui {
@@ -174,6 +176,16 @@ const QString& installedFamily(const QString& family) {
 }
 
 } // namespace
+
+FontStart::FontStart() : thread_([] { FcInit(); }) {}
+
+FontStart::~FontStart() {
+    wait();
+}
+
+void FontStart::wait() {
+    if (thread_.joinable()) thread_.join();
+}
 
 QFont pixelFont(const QString& family, int pixels) {
     QFont font(installedFamily(family));

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <thread>
 
 class QWidget;
 
@@ -83,6 +84,22 @@ protected:
 // The character typed by a key event as the program's key handlers see it:
 // Enter is 13, Esc 27, Backspace 8, Tab 9; 0 for keys that type nothing.
 QChar keyChar(const QKeyEvent* event);
+
+// Fontconfig's start, on a thread of its own: reading its configuration and
+// font caches takes several milliseconds, and the windows' first font needs
+// them. Made before the application connects to the display, it has them read
+// by the time the first window is made; wait() joins it, as does the end.
+class FontStart {
+public:
+    FontStart();
+    ~FontStart();
+    FontStart(const FontStart&) = delete;
+    FontStart& operator=(const FontStart&) = delete;
+    void wait();
+
+private:
+    std::thread thread_;
+};
 
 // A font of `family` (or of the installed family that stands in for it) at a
 // character height of `pixels`.

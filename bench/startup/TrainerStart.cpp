@@ -7,16 +7,19 @@
 #include "ui/Choice.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
+#include "ui/Widgets.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     ui::prepareWebEngine();
+    ui::FontStart fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvik"));
     ui::loadQtTranslation();
     benchutil::SilentDialogs dialogs;
     ui::setDialogs(&dialogs);
+    fonts.wait();
     ui::createForms();
     StartupProbe probe(FormChoice);
     FormChoice->show();

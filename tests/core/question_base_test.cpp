@@ -172,6 +172,24 @@ TEST(Grid, LoadFromLinesMatchesLoadFromText) {
     }
 }
 
+// A list long enough to be laid out as rows in stretches on several threads
+// gives the rows of the text, the rows at the stretches' ends included.
+TEST(Grid, ManyLinesLoadAsTheirText) {
+    std::string text;
+    for (int i = 0; i < 300001; ++i) {
+        text += std::to_string(i);
+        for (int tab = 0; tab < i % 9; ++tab)
+            text += '\t' + std::to_string(tab);
+        text += i % 5 == 0 ? "\n" : "\r\n";
+    }
+    base::Grid fromText, fromLines;
+    fromText.load(text);
+    fromLines.load(base::LineList::split(std::string(text)));
+    ASSERT_EQ(fromLines.rowCount(), fromText.rowCount());
+    for (int r = 0; r < fromText.rowCount(); ++r)
+        ASSERT_EQ(fromLines.recordLine(r), fromText.recordLine(r)) << r;
+}
+
 // A base read whole (as the start-up reads words.DBT, on a thread of its own)
 // gives what the table's own load and the line list's own read give.
 TEST(ReadBase, GivesTheLinesTheRecordsAndTheStampOfTheFile) {
