@@ -91,7 +91,6 @@ public:
     void setObserver(GridObserver* observer) { observer_ = observer; }
 
 private:
-
     using Fields = std::array<std::string, kFieldCount>;
 
     void setColCount(int count);
