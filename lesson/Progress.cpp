@@ -1,5 +1,6 @@
 #include "lesson/Progress.h"
 
+#include "base/Errors.h"
 #include "base/Files.h"
 #include "base/Integer.h"
 #include "lesson/Calendar.h"
@@ -9,6 +10,7 @@
 #include <climits>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 namespace lesson {
 
@@ -218,7 +220,19 @@ int Progress::today() const {
     return localDay(clock());
 }
 
+void Progress::readAhead() {
+    if (loaded_ || ahead_.valid() || !base::fileExists(logPath())) return;
+    ahead_ = std::async(std::launch::async,
+                        [path = logPath()] { return summarizeAnswers(base::readWholeFile(path)); });
+}
+
 const AnswerSummary& Progress::summary() {
+    if (!loaded_ && ahead_.valid()) {
+        // Taken once: a read that failed is done again at the next call.
+        auto ahead = std::exchange(ahead_, {});
+        summary_ = ahead.get();
+        loaded_ = true;
+    }
     if (!loaded_) {
         const std::string path = logPath();
         summary_ =
@@ -228,7 +242,20 @@ const AnswerSummary& Progress::summary() {
     return summary_;
 }
 
+void Progress::reload() {
+    ahead_ = {}; // waits for a read still running
+    loaded_ = false;
+}
+
 void Progress::record(std::string_view fileName, const JudgedAnswer& answer) {
+    if (ahead_.valid()) {
+        // The log as it was before this answer, so that the answer is counted
+        // once; a read that failed is done at the next summary(), answer and all.
+        try {
+            summary();
+        } catch (const base::PlatformError&) {
+        }
+    }
     const std::time_t now = clock();
     appendAnswer(logPath(), now, fileName, answer);
     if (!loaded_) return;

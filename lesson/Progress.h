@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <string_view>
@@ -114,11 +115,14 @@ public:
     std::string logPath() const;
     int today() const;
 
+    // Starts reading the log on a thread of its own, for the first summary();
+    // a long log is then read while the windows are built.
+    void readAhead();
     // The log as read (a missing log is an empty one). Throws openError when
     // the file cannot be read; it is tried again at the next call.
     const AnswerSummary& summary();
     // Reads the log again at the next call of summary().
-    void reload() { loaded_ = false; }
+    void reload();
 
     // Appends the answer to the log, then counts it in the summary when that
     // has been read. Throws createError with the summary unchanged.
@@ -128,6 +132,7 @@ private:
     std::string homeDir_;
     AnswerSummary summary_;
     bool loaded_ = false;
+    std::future<AnswerSummary> ahead_; // the log read ahead, until summary() takes it
 };
 
 } // namespace lesson

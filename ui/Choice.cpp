@@ -294,6 +294,7 @@ void TFormChoice::FormCreate() {
     HomeDir = base::currentDirectory();
     History_.emplace(HomeDir);
     Progress_.emplace(HomeDir);
+    Progress_->readAhead();
     Label4->setText(qs(msg::kSortOff));
     MaskEdit1->setText(QStringLiteral("1"));
     MaskEdit2->setText(QStringLiteral("10"));

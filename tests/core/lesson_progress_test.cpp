@@ -266,4 +266,34 @@ TEST(Progress, AnUnreadableLogGivesTheOpenErrorAndIsTriedAgain) {
     EXPECT_EQ(progress.summary().count.answers, 7u);
 }
 
+// A log read ahead gives the summary a read when asked gives, and an answer
+// recorded meanwhile is counted once; a read ahead that fails is the open
+// error of summary(), and the next call reads again.
+TEST(Progress, ALogReadAheadIsTheLogAsRead) {
+    testutil::TempDir home;
+    testutil::writeBytes(home.file("ANSWERS.tsv"), kLog);
+    lesson::Progress asked(home.path());
+    lesson::Progress ahead(home.path());
+    ahead.readAhead();
+    EXPECT_EQ(ahead.summary().count.answers, asked.summary().count.answers);
+    EXPECT_EQ(ahead.summary().schedule.size(), asked.summary().schedule.size());
+
+    lesson::Progress recording(home.path());
+    recording.readAhead();
+    recording.record("w.DBT", {"sun", "слънце", lesson::Direction::English, true, 1});
+    EXPECT_EQ(recording.summary().count.answers, asked.summary().count.answers + 1);
+    lesson::Progress again(home.path());
+    EXPECT_EQ(again.summary().count.answers, recording.summary().count.answers);
+
+    ::chmod(home.file("ANSWERS.tsv").c_str(), 0);
+    lesson::Progress unreadable(home.path());
+    {
+        testutil::Unprivileged nobody;
+        unreadable.readAhead();
+        EXPECT_THROW(unreadable.summary(), base::PlatformError);
+    }
+    ::chmod(home.file("ANSWERS.tsv").c_str(), 0644);
+    EXPECT_EQ(unreadable.summary().count.answers, again.summary().count.answers);
+}
+
 } // namespace
