@@ -131,10 +131,8 @@ Grid::Rows::Rows(const LineList& lines) : text_(lines.splitText()) {
             rows_[i + 1] = rowOf(static_cast<std::uint64_t>(line.data() - data), line);
         }
     };
-    const std::size_t threads =
-        std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(),
-                                                       n / kLinesPerThread),
-                                1, 8);
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(std::thread::hardware_concurrency(), n / kLinesPerThread), 1, 8);
     std::vector<std::thread> workers;
     for (std::size_t t = 1; t < threads; ++t)
         workers.emplace_back(stretch, n * t / threads, n * (t + 1) / threads);

@@ -218,7 +218,8 @@ ImportedBase buildBase(const std::vector<SourceRecord>& records) {
             const std::string& field = record.fields[static_cast<std::size_t>(t)];
             text = text || !field.empty();
             const std::string cell = base::fieldText(base::utf8ToCp1251(field, &lost));
-            if (t == EnglishCounter || t == BulgarianCounter) counters = counters && isCounterValue(cell);
+            if (t == EnglishCounter || t == BulgarianCounter)
+                counters = counters && isCounterValue(cell);
             line += cell;
             line += '\t';
         }
@@ -266,7 +267,7 @@ std::string importReport(const ImportedBase& base) {
     if (!base.badCounterLines.empty()) {
         if (!report.empty()) report += '\n';
         report += base::fillIn(base.badCounterLines.size() == 1 ? msg::kBadCounterOneLine
-                                                                 : msg::kBadCounters,
+                                                                : msg::kBadCounters,
                                {lineNumbers(base.badCounterLines)});
     }
     return report;

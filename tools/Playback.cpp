@@ -61,8 +61,8 @@ bool Playback::open(int sampleRate, const char* name) {
     if (!lib.loaded) return false;
     audio_object* device = lib.create(name, "Torvik", "Speech");
     if (!device) return false;
-    if (lib.open(device, AUDIO_OBJECT_FORMAT_S16LE, static_cast<std::uint32_t>(sampleRate),
-                          1) != 0) {
+    if (lib.open(device, AUDIO_OBJECT_FORMAT_S16LE, static_cast<std::uint32_t>(sampleRate), 1) !=
+        0) {
         lib.destroy(device);
         return false;
     }

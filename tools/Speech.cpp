@@ -26,7 +26,7 @@ struct Espeak {
     decltype(&espeak_ng_SetVoiceByName) setVoiceByName = nullptr;
     decltype(&espeak_TextToPhonemes) textToPhonemes = nullptr;
     decltype(&espeak_ng_Synthesize) synthesize = nullptr;
-        bool loaded = false;
+    bool loaded = false;
 };
 
 const Espeak& espeak() {
@@ -142,7 +142,7 @@ std::vector<std::int16_t> Speech::synthesize(std::string_view utf8) {
     if (!ready() || !selectVoice(Accent::British) || utf8.empty()) return samples;
     const std::string text(utf8); // the library reads up to the terminating NUL
     espeak().synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                         nullptr, &samples);
+                        nullptr, &samples);
     return samples;
 }
 

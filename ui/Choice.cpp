@@ -247,11 +247,7 @@ void TFormChoice::createMenu() {
     BreakOfWords->setObjectName(QStringLiteral("BreakOfWords"));
     BreakOfWords->setEnabled(false);
     N6 = item(this, "N6", msg::kMenuConfirm);
-    // The picture is looked up in the icon theme, which takes milliseconds:
-    // only when the submenu first opens, not at start-up.
-    connect(BreakOfWords, &QMenu::aboutToShow, this, [this] {
-        if (N6->icon().isNull()) N6->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
-    });
+    N6->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     handler(N6, &TFormChoice::N6Click);
     BreakOfWords->addAction(N6);
 
@@ -329,11 +325,8 @@ void TFormChoice::FormCreate() {
             std::optional<base::ReadBase> read = started.valid() ? started.get() : std::nullopt;
             if (!read) read = base::readBase("words.DBT"); // it came after the reading began
             QuestionLines = std::move(read->lines);
-            if (read->stamp) {
-                startStamp_ = read->stamp;
-                startText_ = QuestionLines.splitText();
-                startRows_ = std::move(read->rows);
-            }
+            if (read->stamp)
+                startRecords_.emplace(StartRecords{*read->stamp, std::move(read->rows)});
             setWindowTitle(QStringLiteral("words.DBT"));
         } else {
             QuestionLines.add(base::utf8ToCp1251(msg::kSampleEnglish) + "\t" +
@@ -352,11 +345,7 @@ void TFormChoice::showEvent(QShowEvent* event) {
 void TFormChoice::FormShow() {
     showPage("readme.htm");
     // The bytes read at creation serve the first showing at most.
-    const ui::ScopeExit forget([this] {
-        startStamp_.reset();
-        startText_.reset();
-        startRows_.reset();
-    });
+    const ui::ScopeExit forget([this] { startRecords_.reset(); });
     // The start-up fill: only while the question table still has the shape it
     // was created with, so a later showing never puts words.DBT over a base
     // loaded since.
@@ -364,14 +353,11 @@ void TFormChoice::FormShow() {
         questionTable().colCount() < base::kFieldCount + 1) {
         PutInGrid(base::joinPath(HomeDir, "sentences.DBT"), lookupTable());
         // The creation handling has just read this file; unchanged, the table
-        // shares those bytes instead of reading them again.
+        // takes the records found then instead of reading it again.
         const std::string words = base::joinPath(HomeDir, "words.DBT");
-        if (startText_ && base::isUnchangedFile(*startStamp_, words)) {
-            if (QuestionLines.splitText() == startText_)
-                questionTable().load(std::move(*startRows_)); // its records too
-            else
-                questionTable().load(startText_);
-        } else
+        if (startRecords_ && base::isUnchangedFile(startRecords_->stamp, words))
+            questionTable().load(std::move(startRecords_->rows));
+        else
             PutInGrid(words, questionTable());
     }
     LoadHistory();

@@ -163,14 +163,16 @@ private:
 
     std::optional<lesson::History> History_;
     std::unique_ptr<ui::Speaker> Speaker_;
-    // words.DBT as the creation handling read it, for the first showing's fill.
-    std::optional<base::FileStamp> startStamp_;
-    std::shared_ptr<const std::string> startText_;
     // words.DBT, read on a thread of its own while the windows are built;
     // nothing when it was not there as the reading began.
     std::future<std::optional<base::ReadBase>> startRead_;
-    // Its records, for the first showing's fill of the question table.
-    std::optional<base::Grid::Rows> startRows_;
+    // Its records as the creation handling read them, with the file's stamp
+    // then, for the first showing's fill of the question table.
+    struct StartRecords {
+        base::FileStamp stamp;
+        base::Grid::Rows rows;
+    };
+    std::optional<StartRecords> startRecords_;
     std::optional<lesson::Progress> Progress_;
     bool tablesShown_ = false; // the due count waits for the first showing's tables
 };

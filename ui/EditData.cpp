@@ -275,8 +275,8 @@ void TFormEditData::createSearchPanel() {
 }
 
 // The keys of undo, redo, the search, speech and the transcription
-// suggestion, wherever the keyboard is in the window. They are handled as keys, not as shortcuts:
-// the edit boxes would take Ctrl+Z for their own undo.
+// suggestion, wherever the keyboard is in the window. They are handled as
+// keys, not as shortcuts: the edit boxes would take Ctrl+Z for their own undo.
 bool TFormEditData::windowKey(QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;

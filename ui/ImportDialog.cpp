@@ -239,7 +239,8 @@ void importVocabulary() {
         }
         const tools::ImportedBase base = tools::buildBase(importRecords(source, choice));
         if (const std::string report = tools::importReport(base); !report.empty())
-            if (!dialogs().confirm(qs(report) + QStringLiteral("\n\n") + qs(msg::kContinue))) return;
+            if (!dialogs().confirm(qs(report) + QStringLiteral("\n\n") + qs(msg::kContinue)))
+                return;
         const QFileInfo input(*chosen);
         const auto named = dialogs().saveFile(
             qs(msg::kNewBaseCaption), qs(msg::kBaseFilter),

@@ -30,6 +30,7 @@ public:
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
         return icon().availableSizes(mode, state);
     }
+    bool isNull() override { return icon().isNull(); }
     QIconEngine* clone() const override { return new DeferredIcon(*this); }
 
 private:
@@ -52,7 +53,7 @@ public:
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
                        const QWidget* widget) const override {
         if (which == SP_ToolBarHorizontalExtensionButton ||
-            which == SP_ToolBarVerticalExtensionButton)
+            which == SP_ToolBarVerticalExtensionButton || which == SP_FileDialogListView)
             return QIcon(new DeferredIcon(baseStyle(), which));
         return QProxyStyle::standardIcon(which, option, widget);
     }

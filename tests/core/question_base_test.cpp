@@ -195,9 +195,9 @@ TEST(Grid, ManyLinesLoadAsTheirText) {
 TEST(ReadBase, GivesTheLinesTheRecordsAndTheStampOfTheFile) {
     TempDir dir;
     const std::string file = dir.file("words.DBT");
-    for (const std::string& text : {std::string("a\tb\r\nc\td\te\r\n\t\t\t\t\t\r\nf\r\n"),
-                                    std::string("lone\tcr\rlone\tlf\ncr\tlf\r\nno end"),
-                                    std::string()}) {
+    for (const std::string& text :
+         {std::string("a\tb\r\nc\td\te\r\n\t\t\t\t\t\r\nf\r\n"),
+          std::string("lone\tcr\rlone\tlf\ncr\tlf\r\nno end"), std::string()}) {
         SCOPED_TRACE(text);
         writeBytes(file, text);
         base::ReadBase read = base::readBase(file);

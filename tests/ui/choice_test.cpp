@@ -393,10 +393,17 @@ TEST_F(ChoiceTest, AMenuBarTooNarrowForItsMenusShowsTheOverflowArrow) {
     EXPECT_TRUE(more->isVisible());
     const auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
     ASSERT_NE(style, nullptr);
-    const QImage arrow =
-        style->baseStyle()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage();
+    const QImage arrow = style->baseStyle()
+                             ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
+                             .pixmap(16)
+                             .toImage();
     ASSERT_FALSE(arrow.isNull());
     EXPECT_EQ(more->icon().pixmap(16).toImage(), arrow);
+    // The button as the window draws it shows the arrow: without its icon it
+    // draws otherwise.
+    const QImage drawn = more->grab().toImage();
+    more->setIcon(QIcon());
+    EXPECT_NE(more->grab().toImage(), drawn);
 }
 
 TEST_F(ChoiceTest, WindowsAreCreatedInOrderWithTheirNames) {

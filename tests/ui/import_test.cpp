@@ -133,9 +133,8 @@ TEST_F(MenuImport, ANameWhoseAddedSuffixNamesAFileAsksBeforeReplacingIt) {
     dialogs.confirmAnswers.push_back(false);
     FormChoice->FileImport->trigger();
     EXPECT_EQ(readBytes(file("mine.DBT")), mine);
-    EXPECT_EQ(dialogs.take().last(),
-              "confirm: " + q("Файлът „") + qpath(file("mine.DBT")) +
-                  q("“ вече съществува. Да бъде ли заменен?"));
+    EXPECT_EQ(dialogs.take().last(), "confirm: " + q("Файлът „") + qpath(file("mine.DBT")) +
+                                         q("“ вече съществува. Да бъде ли заменен?"));
 
     dialogs.openAnswers.push_back(qpath(file("deck.tsv")));
     dialogs.saveAnswers.push_back(qpath(file("mine")));

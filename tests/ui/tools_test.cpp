@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 
 #include <sys/stat.h>
 
@@ -90,6 +91,25 @@ TEST_F(ToolsTest, FailedWordListExtractionStillRestoresTheCaption) {
     EXPECT_TRUE(dialogs.take().isEmpty());
     EXPECT_EQ(title(), "lesson.DBT");
     EXPECT_EQ(readBytes(other.file("Wordslesson.DBT")), "old\r\nTHE\r\nCAT\tkotka\r\nSAT\r\n");
+}
+
+// The word-list command's picture is read as its menu first opens, and shows.
+TEST_F(ToolsTest, TheWordListCommandShowsItsPictureInItsOpenedMenu) {
+    startWith("x\r\n", "s\r\n");
+    writeBytes(other.file("lesson.DBT"), "The cat sat.\r\n");
+    dialogs.openAnswers.push_back(QString::fromStdString(other.file("lesson.DBT")));
+    FormChoice->FileLoad->trigger();
+    dialogs.take();
+    QMenu* menu = FormChoice->BreakOfWords;
+    ASSERT_TRUE(menu->isEnabled());
+    QMenuBar* bar = FormChoice->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(testutil::waitUntil([menu] { return menu->isVisible(); }));
+    const QRect item = menu->actionGeometry(FormChoice->N6);
+    const QImage drawn = menu->grab(item).toImage();
+    FormChoice->N6->setIcon(QIcon());
+    EXPECT_NE(menu->grab(item).toImage(), drawn) << "the item was drawn with its picture";
+    QTest::keyClick(menu, Qt::Key_Escape);
 }
 
 TEST_F(ToolsTest, MissingDictionaryIsReported) {
