@@ -9,10 +9,12 @@
 #include "tools/Transcription.h"
 #include "ui/Choice.h"
 #include "ui/Dialogs.h"
+#include "ui/EditGrid.h"
 #include "ui/EditHistory.h"
 #include "ui/Forms.h"
 #include "ui/GridModel.h"
 #include "ui/Guard.h"
+#include "ui/SearchPanel.h"
 #include "ui/Speaker.h"
 #include "ui/TextCodec.h"
 #include "ui/Widgets.h"
@@ -20,7 +22,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,7 +29,6 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionHeader>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QUndoStack>
 
@@ -40,100 +40,6 @@ namespace {
 
 // Edit boxes hold 32767 characters unless told otherwise; cells may be longer.
 constexpr int kMaxCellLength = 1 << 24;
-
-// The grid's headers, as its own ones are made. The size of each is fixed
-// (the row numbers' width by fitRowNumbers, the captions' height by
-// applyLayout), and that size is the only part of its size hint that the grid
-// reads: the header gives it instead of measuring its sections' texts in bold,
-// which the grid asks for after every change of the row count, even while the
-// window is hidden.
-class GridHeader : public QHeaderView {
-public:
-    GridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {
-        setSectionsClickable(true);
-        setHighlightSections(true);
-    }
-
-    QSize sizeHint() const override {
-        if (orientation() == Qt::Vertical) {
-            if (minimumWidth() != maximumWidth()) return QHeaderView::sizeHint();
-            return {maximumWidth(), defaultSectionSize()};
-        }
-        if (minimumHeight() != maximumHeight()) return QHeaderView::sizeHint();
-        return {defaultSectionSize(), maximumHeight()};
-    }
-};
-
-// The cell editor: every change of its text goes into the table at once, and
-// every character key reaches the window's key handler before the editor.
-class CellDelegate : public QStyledItemDelegate {
-public:
-    CellDelegate(TFormEditData* form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex& index) const override {
-        auto* editor = new ui::LongLineEdit(parent);
-        form_->cellEditorOpened(editor);
-        editor->setFrame(false);
-        editor->setMaxLength(kMaxCellLength);
-        editor->setAccessibleName(QStringLiteral("Клетка на таблицата"));
-        const QPersistentModelIndex cell(index);
-        auto* model = const_cast<QAbstractItemModel*>(index.model());
-        QObject::connect(editor, &ui::LongLineEdit::wholeTextEdited, editor,
-                         [model, cell](const QString& text) {
-                             if (cell.isValid()) model->setData(cell, text, Qt::EditRole);
-                         });
-        return editor;
-    }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        auto* line = static_cast<ui::LongLineEdit*>(editor);
-        const QString text = index.data(Qt::EditRole).toString();
-        const QString shown = line->wholeText();
-        if (shown == text) return;
-        // The table made a separator a blank or a character it cannot hold a
-        // "?": the editor shows that, its cursor about where it was.
-        const qsizetype cursor = line->wholeCursorPosition() - (shown.size() - text.size());
-        line->setWholeText(text, std::clamp<qsizetype>(cursor, 0, text.size()));
-    }
-
-    // The view lets an editor go (another cell, Enter, a reload); it is
-    // deleted later, but is no longer the open one.
-    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
-        if (form_->cellEditor() == editor) form_->cellEditorOpened(nullptr);
-        QStyledItemDelegate::destroyEditor(editor, index);
-    }
-
-    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {
-        // The text is already in the table: it went there on every change.
-    }
-
-protected:
-    // Sees every key of the editor first, Enter and Tab included, which the
-    // delegate would otherwise take before the editor gets them.
-    bool eventFilter(QObject* editor, QEvent* event) override {
-        // The editor stays open when another control (the edit box above the
-        // grid, a button) takes the focus: its text is in the table already,
-        // and an editor opened again would take the focus back at once.
-        if (event->type() == QEvent::FocusOut) return false;
-        // Undo, redo and the search are the window's, not the editor's own.
-        if (form_->windowKey(event)) return true;
-        // A paste or a drop is a step of its own, not part of the typing.
-        if ((event->type() == QEvent::KeyPress &&
-             static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) ||
-            event->type() == QEvent::Drop ||
-            (event->type() == QEvent::MouseButtonRelease &&
-             static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton))
-            form_->History->pasteComing();
-        if (event->type() == QEvent::KeyPress &&
-            !ui::keyChar(static_cast<QKeyEvent*>(event)).isNull())
-            form_->StringGrid1KeyPress();
-        return QStyledItemDelegate::eventFilter(editor, event);
-    }
-
-private:
-    TFormEditData* form_;
-};
 
 } // namespace
 
@@ -151,15 +57,18 @@ TFormEditData::TFormEditData() {
 
     StringGrid1View = ui::place<QTableView>(this, "StringGrid1", 0, 24, 801, 515);
     StringGrid1View->setAccessibleName(QStringLiteral("Таблица с въпросите"));
-    auto* captions = new GridHeader(Qt::Horizontal, StringGrid1View);
+    auto* captions = new ui::GridHeader(Qt::Horizontal, StringGrid1View);
     captions->setFixedHeight(StringGrid1.rowHeight(0));
     StringGrid1View->setHorizontalHeader(captions);
-    auto* numbers = new GridHeader(Qt::Vertical, StringGrid1View);
+    auto* numbers = new ui::GridHeader(Qt::Vertical, StringGrid1View);
     numbers->setFixedWidth(StringGrid1.colWidth(0));
     StringGrid1View->setVerticalHeader(numbers);
     StringGrid1Model = new ui::GridModel(StringGrid1, this);
     StringGrid1View->setModel(StringGrid1Model);
-    auto* delegate = new CellDelegate(this, StringGrid1View);
+    auto* delegate = new ui::CellDelegate({[this](QEvent* event) { return windowKey(event); },
+                                           [this] { History->pasteComing(); },
+                                           [this] { StringGrid1KeyPress(); }},
+                                          StringGrid1View);
     StringGrid1View->setItemDelegate(delegate);
     // Enter or Esc close the cell editor; it opens again at once.
     connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] {
@@ -242,30 +151,9 @@ TFormEditData::TFormEditData() {
 }
 
 void TFormEditData::createSearchPanel() {
-    // The search box takes a strip at the foot of the grid, its field at the
-    // right-hand end; it is shown by Ctrl+F.
-    SearchPanel = ui::place<QWidget>(this, "SearchPanel", 0, 510, 801, 29);
-    SearchPanel->setAutoFillBackground(true);
-    auto* layout = new QHBoxLayout(SearchPanel);
-    layout->setContentsMargins(6, 3, 6, 3);
-    layout->setSpacing(6);
-    auto* label = new QLabel(qs(msg::kSearchLabel), SearchPanel);
-    SearchEdit = new ui::KeyLineEdit(SearchPanel);
-    SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
-    SearchEdit->setAccessibleName(qs(msg::kSearchLabel));
-    SearchEdit->setToolTip(qs(msg::kSearchHint));
-    SearchEdit->setMaxLength(kMaxCellLength);
-    label->setBuddy(SearchEdit);
-    SearchCount = new QLabel(SearchPanel);
-    SearchCount->setObjectName(QStringLiteral("SearchCount"));
-    SearchCount->setMinimumWidth(110);
-    SearchCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    SearchEdit->setMinimumWidth(180);
-    layout->addStretch(1);
-    layout->addWidget(label);
-    layout->addWidget(SearchEdit);
-    layout->addWidget(SearchCount);
-    SearchPanel->hide();
+    SearchPanel = new ui::SearchPanel(StringGrid1, StringGrid1View, StringGrid1Model, this);
+    SearchEdit = SearchPanel->edit();
+    SearchCount = SearchPanel->count();
     SearchEdit->onKeyPress = ui::guardedHandler(this, &TFormEditData::SearchEditKeyPress);
     connect(SearchEdit, &QLineEdit::textEdited, this,
             ui::guardedHandler(this, &TFormEditData::SearchEditChange));
@@ -379,9 +267,13 @@ void TFormEditData::FormShow() {
     openCellEditor();
 }
 
+QWidget* TFormEditData::cellEditor() const {
+    return StringGrid1View->indexWidget(StringGrid1View->currentIndex());
+}
+
 void TFormEditData::openCellEditor() {
     const QModelIndex current = StringGrid1View->currentIndex();
-    if (isVisible() && current.isValid() && !cellEditor_) StringGrid1View->edit(current);
+    if (isVisible() && current.isValid() && !cellEditor()) StringGrid1View->edit(current);
 }
 
 void TFormEditData::closeEvent(QCloseEvent* event) {
@@ -395,10 +287,14 @@ void TFormEditData::closeEvent(QCloseEvent* event) {
 // its own cell current and opens the editor there.
 bool TFormEditData::eventFilter(QObject* watched, QEvent* event) {
     if (windowKey(event)) return true;
-    if (watched == StringGrid1View && event->type() == QEvent::FocusIn && cellEditor_ &&
-        cellEditor_->isVisible()) {
+    // The editor looked for is the current cell's: while the view closes the
+    // editor of the cell it leaves, it takes the focus itself, and that editor
+    // must not get it back.
+    if (watched == StringGrid1View && event->type() == QEvent::FocusIn) {
+        QWidget* editor = cellEditor();
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::MouseFocusReason) cellEditor_->setFocus(reason);
+        if (editor && editor->isVisible() && reason != Qt::MouseFocusReason)
+            editor->setFocus(reason);
     }
     if (watched == StringGrid1View && event->type() == QEvent::KeyPress &&
         !ui::keyChar(static_cast<QKeyEvent*>(event)).isNull())
@@ -510,71 +406,29 @@ void TFormEditData::showChangedCell(int col, int row) {
     if (cell.isValid()) StringGrid1View->scrollTo(cell);
 }
 
-// While the search box is shown the grid ends above it, so that no hit the
-// grid scrolls to lies under the box.
-void TFormEditData::showSearchPanel(bool shown) {
-    QRect grid = StringGrid1View->geometry();
-    grid.setBottom(shown ? SearchPanel->y() - 1 : SearchPanel->geometry().bottom());
-    StringGrid1View->setGeometry(grid);
-    SearchPanel->setVisible(shown);
-    if (shown) SearchPanel->raise();
-}
-
 void TFormEditData::FindClick() {
-    showSearchPanel(true);
-    SearchEdit->setFocus(Qt::ShortcutFocusReason);
-    SearchEdit->selectAll();
-    if (!SearchEdit->text().isEmpty()) search(base::SearchMove::FromHere);
+    SearchPanel->open();
 }
 
 void TFormEditData::SearchEditChange() {
-    search(base::SearchMove::FromHere);
+    SearchPanel->find(base::SearchMove::FromHere);
 }
 
 void TFormEditData::FindNextClick() {
-    if (!SearchPanel->isVisible() || SearchEdit->text().isEmpty()) return FindClick();
-    search(base::SearchMove::Next);
+    SearchPanel->findAgain(base::SearchMove::Next);
 }
 
 void TFormEditData::FindPreviousClick() {
-    if (!SearchPanel->isVisible() || SearchEdit->text().isEmpty()) return FindClick();
-    search(base::SearchMove::Previous);
+    SearchPanel->findAgain(base::SearchMove::Previous);
 }
 
 bool TFormEditData::SearchEditKeyPress(QChar key) {
     if (key == QChar(27)) {
-        showSearchPanel(false);
-        StringGrid1View->setFocus(Qt::OtherFocusReason);
+        SearchPanel->close();
         return true;
     }
     if (key != QChar(13)) return false;
     const bool back = QApplication::keyboardModifiers() & Qt::ShiftModifier;
-    search(back ? base::SearchMove::Previous : base::SearchMove::Next);
+    SearchPanel->find(back ? base::SearchMove::Previous : base::SearchMove::Next);
     return true;
-}
-
-void TFormEditData::search(base::SearchMove move) {
-    const QModelIndex current = StringGrid1View->currentIndex();
-    const int col = current.isValid() ? ui::GridModel::gridCol(current) : 1;
-    const int row = current.isValid() ? ui::GridModel::gridRow(current) : 1;
-    const base::SearchHit hit =
-        base::searchGrid(StringGrid1, ui::fromQt(SearchEdit->text()), col, row, move);
-    if (hit.count == 0) {
-        SearchCount->setText(SearchEdit->text().isEmpty() ? QString() : qs(msg::kNoHit));
-        return;
-    }
-    SearchCount->setText(qs(base::fillIn(
-        msg::kHitOf, {base::groupedNumber(hit.ordinal), base::groupedNumber(hit.count)})));
-    const QModelIndex found = StringGrid1Model->indexOf(hit.col, hit.row);
-    if (found != current) StringGrid1View->setCurrentIndex(found);
-    StringGrid1View->scrollTo(found);
-    // The grid opens its cell editor in the new cell and gives it the focus:
-    // the typing goes on here, and the found text is marked there (an edit box
-    // drops its marking when it loses the focus).
-    SearchEdit->setFocus(Qt::OtherFocusReason);
-    if (auto* editor = qobject_cast<QLineEdit*>(cellEditor_.data())) {
-        const auto at = editor->text().indexOf(SearchEdit->text(), 0, Qt::CaseInsensitive);
-        if (at >= 0)
-            editor->setSelection(static_cast<int>(at), static_cast<int>(SearchEdit->text().size()));
-    }
 }

@@ -3,7 +3,6 @@
 #include "base/Grid.h"
 #include "base/Search.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -15,6 +14,7 @@ class EditHistory;
 class GridModel;
 class KeyLineEdit;
 class LongLineEdit;
+class SearchPanel;
 } // namespace ui
 
 class TFormEditData : public QWidget {
@@ -40,7 +40,7 @@ public:
     // Undo and redo of the changes made here (Ctrl+Z; Ctrl+Y, Ctrl+Shift+Z).
     ui::EditHistory* History;
     // Search as you type (Ctrl+F; F3 and Shift+F3 the next and previous hit).
-    QWidget* SearchPanel;
+    ui::SearchPanel* SearchPanel;
     ui::KeyLineEdit* SearchEdit;
     QLabel* SearchCount;
 
@@ -87,16 +87,11 @@ private:
     // Opens the cell editor in the current cell unless it is open already.
     void openCellEditor();
     void createSearchPanel();
-    void showSearchPanel(bool shown);
-    // Moves to the next hit as the search box asks; shows the count.
-    void search(base::SearchMove move);
     // Shows a cell an undo step changed.
     void showChangedCell(int col, int row);
     bool settingInitialCell_ = false;
-    QPointer<QWidget> cellEditor_;
 
 public:
-    void cellEditorOpened(QWidget* editor) { cellEditor_ = editor; }
-    // The open cell editor, if any.
-    QWidget* cellEditor() const { return cellEditor_; }
+    // The cell editor open in the current cell, if any.
+    QWidget* cellEditor() const;
 };

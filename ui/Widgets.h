@@ -52,6 +52,7 @@ public:
     // As in any edit box, setText() replaces the whole text.
     void setText(const QString& text) { setWholeText(text); }
     qsizetype wholeCursorPosition() const { return head_.size() + cursorPosition(); }
+    qsizetype wholeLength() const { return head_.size() + text().size() + tail_.size(); }
 
 signals:
     // The user changed the text; `text` is the whole text.

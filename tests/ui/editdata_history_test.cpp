@@ -3,6 +3,7 @@
 
 #include "ui/EditHistory.h"
 #include "ui/GridModel.h"
+#include "ui/SearchPanel.h"
 #include "ui/Widgets.h"
 
 #include <QAction>
