@@ -2,6 +2,8 @@
 
 #include "base/Cp1251.h"
 #include "base/Errors.h"
+#include "base/Messages.h"
+#include "base/Text.h"
 
 #include <cctype>
 #include <cerrno>
@@ -22,9 +24,9 @@ namespace base {
 
 namespace {
 
-bool isRegularFile(const std::string& path) {
+bool isFileOrLink(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
 }
 
 bool entryExists(const std::string& path) {
@@ -210,7 +212,7 @@ std::string resolveName(const std::string& path) {
 }
 
 bool fileExists(const std::string& path) {
-    return isRegularFile(resolveName(path));
+    return isFileOrLink(resolveName(path));
 }
 
 std::string fullPath(const std::string& path) {
@@ -224,15 +226,37 @@ std::string currentDirectory() {
     return buf;
 }
 
-std::string readWholeFile(const std::string& path) {
+namespace {
+
+enum class Links { Refuse, Follow };
+
+PlatformError refusal(std::string_view message, const std::string& path,
+                      std::string_view detail = {}) {
+    return PlatformError(utf8ToCp1251(fillIn(message, {fullPath(path), detail})));
+}
+
+// A file is opened without waiting (a FIFO would block the open) and read only
+// when the open descriptor is a regular file.
+std::string readRegularFile(const std::string& path, Links links) {
     const std::string actual = resolveName(path);
-    Fd in{::open(actual.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0) throw openError(messagePath(actual), systemReason(errno));
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    Fd in{::open(actual.c_str(), flags)};
+    if (in.fd < 0) {
+        const int err = errno;
+        struct stat st {};
+        if (err == ELOOP && links == Links::Refuse && ::lstat(actual.c_str(), &st) == 0 &&
+            S_ISLNK(st.st_mode))
+            throw refusal(msg::kLinkRefused, actual);
+        throw openError(messagePath(actual), systemReason(err));
+    }
     struct stat st {};
     if (::fstat(in.fd, &st) != 0) throw openError(messagePath(actual), systemReason(errno));
     if (S_ISDIR(st.st_mode)) throw openError(messagePath(actual), systemReason(EISDIR));
+    if (!S_ISREG(st.st_mode)) throw refusal(msg::kNotRegularFile, actual);
+    const std::string limit = std::to_string(kMaxReadBytes >> 20);
+    if (st.st_size > kMaxReadBytes) throw refusal(msg::kTooLarge, actual, limit);
     std::string bytes;
-    if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[1 << 16];
     for (;;) {
         const ssize_t n = ::read(in.fd, chunk, sizeof chunk);
@@ -241,9 +265,28 @@ std::string readWholeFile(const std::string& path) {
             if (errno == EINTR) continue;
             throw openError(messagePath(actual), systemReason(errno));
         }
+        // A file that grows while it is read is held to the same limit.
+        if (static_cast<long long>(bytes.size()) + n > kMaxReadBytes)
+            throw refusal(msg::kTooLarge, actual, limit);
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
     return bytes;
+}
+
+} // namespace
+
+std::string readWholeFile(const std::string& path) {
+    return readRegularFile(path, Links::Refuse);
+}
+
+std::string readChosenFile(const std::string& path) {
+    return readRegularFile(path, Links::Follow);
+}
+
+void refuseFolderLink(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        throw refusal(msg::kFolderLinkRefused, path);
 }
 
 void writeWholeFile(const std::string& path, std::string_view bytes) {

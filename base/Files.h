@@ -11,14 +11,28 @@ namespace base {
 // in its folder (the exact name first), or `path` unchanged when none matches.
 std::string resolveName(const std::string& path);
 
-// True when a regular file matching `path` (any letter case) exists.
+// True when a regular file matching `path` (any letter case) exists, or a
+// symbolic link in its place, which a read then refuses by name.
 bool fileExists(const std::string& path);
 
 // The absolute form of `path`, as error messages name it.
 std::string fullPath(const std::string& path);
 
-// Reads the whole file; throws openError on failure.
+// The most bytes one read takes: far more than the largest base the program
+// is made for (10^7 records are about 500 MB), yet no file takes all memory.
+inline constexpr long long kMaxReadBytes = 1LL << 30;
+
+// Reads the whole file of the working folder that matches `path`; only a
+// regular file is read, never through a symbolic link, and at most
+// kMaxReadBytes. Throws openError when it cannot be read, and a PlatformError
+// that names the file when it is a link, no regular file or too large.
 std::string readWholeFile(const std::string& path);
+// The same for a file the learner chose where it lies: a link is followed.
+std::string readChosenFile(const std::string& path);
+
+// Throws a PlatformError naming `path` when it is a symbolic link: a folder of
+// the working folder that the program writes into is never reached through one.
+void refuseFolderLink(const std::string& path);
 
 // Replaces the file (the case-insensitive match, else the name as written) by
 // `bytes`: a temporary file in the same folder is written, flushed and renamed

@@ -100,6 +100,11 @@ inline constexpr std::string_view kQuoteNotClosed =
 inline constexpr std::string_view kAfterClosingQuote =
     "Неочакван знак след затварящите кавички на ред %1";
 inline constexpr std::string_view kNotRegularFile = "„%1“ не е обикновен файл";
+// A file of the working folder that is a symbolic link is not read through it.
+inline constexpr std::string_view kLinkRefused =
+    "„%1“ е символна връзка и не се чете; файл от друга папка отворете със „Зареждане“";
+inline constexpr std::string_view kFolderLinkRefused =
+    "„%1“ е символна връзка, а не папка; програмата не записва през връзки";
 inline constexpr std::string_view kTooLarge = "Файлът „%1“ е по-голям от %2 MB";
 inline constexpr std::string_view kNulByte = "Файлът не е текст: нулев байт на ред %1";
 inline constexpr std::string_view kNotUtf8 = "Текстът не е в UTF-8: неправилен байт на ред %1";

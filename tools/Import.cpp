@@ -104,7 +104,7 @@ std::string readImportFile(const std::string& path) {
             throw ImportError(
                 base::fillIn(msg::kTooLarge, {path, std::to_string(kMaxImportBytes >> 20)}));
     }
-    return base::readWholeFile(name);
+    return base::readChosenFile(name);
 }
 
 ImportKind importKindOf(const std::string& path, std::string_view bytes) {

@@ -56,6 +56,7 @@ XmlExportResult exportSentencesXml(const std::string& currentDir) {
     base::LineList lines;
     lines.loadFromFile(input);
     const std::string folder = base::resolveName(base::joinPath(currentDir, "working"));
+    base::refuseFolderLink(folder);
     base::writeWholeFile(base::joinPath(folder, "default.xml"), sentencesXml(lines));
     return XmlExportResult::Saved;
 }

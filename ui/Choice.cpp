@@ -384,7 +384,7 @@ void TFormChoice::FileLoadClick() {
     if (const auto chosen = OpenDialog1.Execute()) {
         UpLoad();
         // One read serves both the line list and the question table.
-        const std::string bytes = base::readWholeFile(*chosen);
+        const std::string bytes = base::readChosenFile(*chosen);
         QuestionLines = base::LineList::split(bytes);
         MaskEdit1->setText(QStringLiteral("1"));
         MaskEdit2->setText(QStringLiteral("10"));

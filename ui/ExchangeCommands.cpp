@@ -130,7 +130,7 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& err) {
             throw tools::ImportError(base::fillIn(msg::kUnknownExportKind, {out}));
         if (base::fileExists(out)) throw tools::ImportError(base::fillIn(msg::kFileExists, {out}));
         base::Grid table;
-        base::putInGrid(in, table);
+        table.load(base::readChosenFile(in));
         const tools::ExportResult result = tools::exportTable(table, out, titleOf(in));
         if (result.replaced > 0)
             err << base::fillIn(msg::kReplacedForXml, {std::to_string(result.replaced)}) << '\n';

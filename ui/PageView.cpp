@@ -28,7 +28,7 @@ QVariant PageView::loadResource(int type, const QUrl& name) {
     if (!name.isLocalFile()) return {};
     std::string bytes;
     try {
-        bytes = base::readWholeFile(base::resolveName(pathFromQt(name.toLocalFile())));
+        bytes = base::readChosenFile(base::resolveName(pathFromQt(name.toLocalFile())));
     } catch (const base::PlatformError&) {
         return {};
     }

@@ -2,6 +2,7 @@
 // symbolic link found there points to, and a save removes what dead saves left.
 #include "TestHelpers.h"
 
+#include "base/Errors.h"
 #include "base/Files.h"
 #include "base/Grid.h"
 #include "base/LineList.h"
@@ -32,6 +33,8 @@ struct Writer {
     const char* what;
     const char* name; // the file written, relative to the folder
     std::function<void(const std::string& folder)> write;
+    // A writer that reads the file first refuses the link by name instead.
+    bool readsFirst = false;
 };
 
 const Writer kWriters[] = {
@@ -62,7 +65,8 @@ const Writer kWriters[] = {
      [](const std::string& folder) {
          tools::writeWordList(folder, "words.DBT", base::LineList({"black cat\t\t"}),
                               base::LineList({"black=черен", "cat=котка"}));
-     }},
+     },
+     true},
 };
 
 enum class Link { ToFile, ClimbingOut, Dangling, ToFolder };
@@ -115,12 +119,18 @@ TEST(FileLinks, EveryWriteReplacesALinkAndLeavesWhatItPointsToAlone) {
                 break;
             }
 
-            writer.write(folder);
+            if (writer.readsFirst) {
+                EXPECT_THROW(writer.write(folder), base::PlatformError);
+                EXPECT_EQ(fs::symlink_status(linkPath).type(), fs::file_type::symlink);
+            } else {
+                writer.write(folder);
+            }
 
             EXPECT_EQ(readBytes(outside + "/victim"), "the learner's key\n");
             EXPECT_FALSE(fs::exists(outside + "/none"));
             EXPECT_TRUE(fs::is_empty(outside + "/folder"));
             EXPECT_EQ(entriesOf(outside), (std::vector<std::string>{"folder", "victim"}));
+            if (writer.readsFirst) continue;
             const auto status = fs::symlink_status(linkPath);
             EXPECT_EQ(status.type(), fs::file_type::regular) << "the link itself is replaced";
             EXPECT_FALSE(readBytes(linkPath).empty());
