@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "base/Files.h"
 #include "base/Integer.h"
+#include "base/QuestionBase.h"
 #include "lesson/Calendar.h"
 #include "lesson/History.h"
 
@@ -34,12 +35,17 @@ AnswerSummary summarizeAnswers(std::string_view logBytes) {
 
 namespace {
 
+// A row the figures count: one with text, a word list's marker left out.
+bool isCountedRow(const base::Grid& table, int row) {
+    return table.rowHasText(row) && !base::isWordListMarker(table, row);
+}
+
 // The records of the table, each once (from its first row), with what the log
 // tells of it (nullptr: nothing).
 template <typename F> void forEachRecord(const base::Grid& table, const Schedule& schedule, F&& f) {
     std::unordered_set<const RecordProgress*> seen;
     for (int row = 1; row < table.rowCount(); ++row) {
-        if (!table.rowHasText(row)) continue;
+        if (!isCountedRow(table, row)) continue;
         const RecordProgress* record =
             schedule.size() == 0
                 ? nullptr
@@ -73,7 +79,7 @@ std::vector<CounterBucket> counterBuckets(const base::Grid& table) {
     Counts empty, notANumber, atMost, atLeast;
     std::map<int, Counts> values;
     for (int row = 1; row < table.rowCount(); ++row) {
-        if (!table.rowHasText(row)) continue;
+        if (!isCountedRow(table, row)) continue;
         for (const int col : {kEnglishCounterCol, kBulgarianCounterCol}) {
             int Counts::*side = col == kEnglishCounterCol ? &Counts::english : &Counts::bulgarian;
             const std::string_view text = table.field(col, row);

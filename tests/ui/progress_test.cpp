@@ -298,8 +298,9 @@ TEST_F(ProgressTest, TheStatisticsWindowShowsTheFiguresAsCharts) {
     dueBulgarian[0] = 1;
     EXPECT_EQ(values(w->ChartDue, 0, 0), dueEnglish);
     EXPECT_EQ(values(w->ChartDue, 0, 1), dueBulgarian);
-    EXPECT_EQ(values(w->ChartCounters, 0, 0), (QList<qreal>{2, 0, 1, 1, 0, 1, 1}));
-    EXPECT_EQ(values(w->ChartCounters, 0, 1), (QList<qreal>{4, 1, 0, 0, 1, 0, 0}));
+    // The word list's marker is no record to count.
+    EXPECT_EQ(values(w->ChartCounters, 0, 0), (QList<qreal>{1, 0, 1, 1, 0, 1, 1}));
+    EXPECT_EQ(values(w->ChartCounters, 0, 1), (QList<qreal>{3, 1, 0, 0, 1, 0, 0}));
     ASSERT_EQ(w->GridHardest->rowCount(), 3);
     EXPECT_EQ(w->GridHardest->item(0, 0)->text(), "dog");
     EXPECT_EQ(w->GridHardest->item(0, 2)->text(), "1");
