@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -118,8 +119,14 @@ std::vector<CounterBucket> counterBuckets(const base::Grid& table) {
     return buckets;
 }
 
-int counterOrZero(std::string_view text) {
-    return base::tryStrToInt(text).value_or(0);
+// The higher mistake counter of the directions the record was asked in: an
+// empty counter (never asked) and one that is no number give nothing.
+std::optional<int> highestCounter(const base::Grid& table, int row) {
+    std::optional<int> highest;
+    for (const int col : {kEnglishCounterCol, kBulgarianCounterCol})
+        if (const auto value = base::tryStrToInt(table.field(col, row)))
+            highest = std::max(highest.value_or(*value), *value);
+    return highest;
 }
 
 } // namespace
@@ -179,14 +186,14 @@ Figures progressFigures(const AnswerSummary& answers, const std::map<int, Histor
 
     f.dueNext.assign(kDueDays, {0, 0});
     struct Candidate {
-        int row, wrong, answers, highest;
+        int row, wrong, answers;
+        std::optional<int> highest; // nothing ranks below every counter
     };
     std::vector<Candidate> hard;
     forEachRecord(table, answers.schedule, [&](int row, const RecordProgress* record) {
-        const int highest = std::max(counterOrZero(table.field(kEnglishCounterCol, row)),
-                                     counterOrZero(table.field(kBulgarianCounterCol, row)));
+        const std::optional<int> highest = highestCounter(table, row);
         const int wrong = record ? record->wrong : 0;
-        if (wrong > 0 || highest > 0)
+        if (wrong > 0 || highest.value_or(0) > 0)
             hard.push_back({row, wrong, record ? record->answers : 0, highest});
         if (!record) return;
         for (std::size_t side = 0; side < 2; ++side) {
