@@ -227,6 +227,21 @@ inline constexpr std::string_view kHistoryLessons = "Уроци в истори�
 inline constexpr std::string_view kHistoryQuestions = "въпроси: ";
 inline constexpr std::string_view kFirstDay = "от ";
 inline constexpr std::string_view kHardest = "Най-трудните записи";
+inline constexpr std::string_view kHardestOrder =
+    "Най-много грешни отговори в дневника отгоре, при равен брой — по-големият брояч на "
+    "грешки от посоките, в които записът е питан. Празен брояч (непитана посока) и брояч, "
+    "който не е число, не се броят.";
+// What a screen reader says of a chart: its title, then its figures, or a
+// summary of them when there are many.
+inline constexpr std::string_view kChartFigures = "%1: %2";
+inline constexpr std::string_view kNoFigures = "няма данни";
+inline constexpr std::string_view kFigure = "%1 — %2";
+inline constexpr std::string_view kFigureFromHistory = "%1 — %2 от историята";
+inline constexpr std::string_view kFigurePair = "%1 — английски: %2, български: %3";
+inline constexpr std::string_view kFiguresOfDays = "%1 дни, общо %2, най-много %3 на %4";
+inline constexpr std::string_view kFiguresOfShare = "%1 дни, от %2% до %3%";
+inline constexpr std::string_view kFiguresOfPairs =
+    "общо — английски: %1, български: %2; най-много при %3";
 inline constexpr std::string_view kColEnglish = "Английски";
 inline constexpr std::string_view kColBulgarian = "Български";
 inline constexpr std::string_view kColWrong = "Грешни";

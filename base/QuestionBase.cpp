@@ -1,6 +1,8 @@
 #include "base/QuestionBase.h"
 
 #include "base/Files.h"
+#include "base/Record.h"
+#include "base/Text.h"
 
 namespace base {
 
@@ -37,6 +39,12 @@ ReadBase readBase(const std::string& path) {
 
 bool isSavedRow(const Grid& table, int row) {
     return row >= 1 && table.rowHasText(row);
+}
+
+bool isWordListMarker(const Grid& table, int row) {
+    // The rule reads the first five bytes of the first line: the English field
+    // holds them whole, or the line has a TAB among them and is no word list.
+    return row == 1 && table.rowCount() > 1 && isWordList(table.field(kEnglishCol, 1));
 }
 
 LineList linesToSave(const Grid& table) {

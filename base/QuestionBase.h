@@ -42,6 +42,12 @@ ReadBase readBase(const std::string& path);
 // True for a data row that the save writes: one that holds any text.
 bool isSavedRow(const Grid& table, int row);
 
+// True for the row of a word list's marker: row 1 of a table whose first
+// record makes it a word list by the word-list rule ("WORDS" and what follows).
+// The lessons ask that record like any other; the tools that count, rank,
+// schedule, fill or export records as words leave it out.
+bool isWordListMarker(const Grid& table, int row);
+
 // The lines the save writes: every data row that holds any text, in order.
 // A row whose six cells are all empty (a cleared record) is left out.
 LineList linesToSave(const Grid& table);

@@ -3,11 +3,13 @@
 #include "base/Errors.h"
 #include "base/Files.h"
 #include "base/Integer.h"
+#include "base/QuestionBase.h"
 #include "lesson/Calendar.h"
 #include "lesson/History.h"
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -34,12 +36,17 @@ AnswerSummary summarizeAnswers(std::string_view logBytes) {
 
 namespace {
 
+// A row the figures count: one with text, a word list's marker left out.
+bool isCountedRow(const base::Grid& table, int row) {
+    return table.rowHasText(row) && !base::isWordListMarker(table, row);
+}
+
 // The records of the table, each once (from its first row), with what the log
 // tells of it (nullptr: nothing).
 template <typename F> void forEachRecord(const base::Grid& table, const Schedule& schedule, F&& f) {
     std::unordered_set<const RecordProgress*> seen;
     for (int row = 1; row < table.rowCount(); ++row) {
-        if (!table.rowHasText(row)) continue;
+        if (!isCountedRow(table, row)) continue;
         const RecordProgress* record =
             schedule.size() == 0
                 ? nullptr
@@ -73,7 +80,7 @@ std::vector<CounterBucket> counterBuckets(const base::Grid& table) {
     Counts empty, notANumber, atMost, atLeast;
     std::map<int, Counts> values;
     for (int row = 1; row < table.rowCount(); ++row) {
-        if (!table.rowHasText(row)) continue;
+        if (!isCountedRow(table, row)) continue;
         for (const int col : {kEnglishCounterCol, kBulgarianCounterCol}) {
             int Counts::*side = col == kEnglishCounterCol ? &Counts::english : &Counts::bulgarian;
             const std::string_view text = table.field(col, row);
@@ -112,8 +119,14 @@ std::vector<CounterBucket> counterBuckets(const base::Grid& table) {
     return buckets;
 }
 
-int counterOrZero(std::string_view text) {
-    return base::tryStrToInt(text).value_or(0);
+// The higher mistake counter of the directions the record was asked in: an
+// empty counter (never asked) and one that is no number give nothing.
+std::optional<int> highestCounter(const base::Grid& table, int row) {
+    std::optional<int> highest;
+    for (const int col : {kEnglishCounterCol, kBulgarianCounterCol})
+        if (const auto value = base::tryStrToInt(table.field(col, row)))
+            highest = std::max(highest.value_or(*value), *value);
+    return highest;
 }
 
 } // namespace
@@ -173,14 +186,14 @@ Figures progressFigures(const AnswerSummary& answers, const std::map<int, Histor
 
     f.dueNext.assign(kDueDays, {0, 0});
     struct Candidate {
-        int row, wrong, answers, highest;
+        int row, wrong, answers;
+        std::optional<int> highest; // nothing ranks below every counter
     };
     std::vector<Candidate> hard;
     forEachRecord(table, answers.schedule, [&](int row, const RecordProgress* record) {
-        const int highest = std::max(counterOrZero(table.field(kEnglishCounterCol, row)),
-                                     counterOrZero(table.field(kBulgarianCounterCol, row)));
+        const std::optional<int> highest = highestCounter(table, row);
         const int wrong = record ? record->wrong : 0;
-        if (wrong > 0 || highest > 0)
+        if (wrong > 0 || highest.value_or(0) > 0)
             hard.push_back({row, wrong, record ? record->answers : 0, highest});
         if (!record) return;
         for (std::size_t side = 0; side < 2; ++side) {

@@ -98,8 +98,10 @@ struct Figures {
 };
 
 // The hardest records: the most wrong answers in the log first, then the
-// highest mistake counter of either direction, then table order; records with
-// neither a wrong answer nor a counter above 0 are not hard.
+// highest mistake counter of the directions asked, then table order; records
+// with neither a wrong answer nor a counter above 0 are not hard. An empty
+// counter (a direction never asked) and one that is no number rank nothing:
+// a record without a counter comes after those with one.
 Figures progressFigures(const AnswerSummary& answers, const std::map<int, HistoryDay>& history,
                         const base::Grid& table, int today);
 

@@ -1,5 +1,7 @@
 #include "lesson/Schedule.h"
 
+#include "base/QuestionBase.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -64,7 +66,7 @@ std::vector<DueRow> dueRows(const base::Grid& table, const Schedule& schedule, D
     const auto index = static_cast<std::size_t>(directionIndex(direction));
     std::unordered_set<const RecordProgress*> seen;
     for (int row = 1; row < table.rowCount(); ++row) {
-        if (!table.rowHasText(row)) continue;
+        if (!table.rowHasText(row) || base::isWordListMarker(table, row)) continue;
         const RecordProgress* record =
             schedule.find(table.field(kEnglishCol, row), table.field(kBulgarianCol, row));
         if (!record) continue;

@@ -85,7 +85,7 @@ struct DueRow {
 
 // The records of the question table due by `today` in the direction, the most
 // overdue first (then in table order); a record that stands in several rows
-// comes once, from its first row.
+// comes once, from its first row. A word list's marker is never due.
 std::vector<DueRow> dueRows(const base::Grid& table, const Schedule& schedule, Direction direction,
                             int today);
 

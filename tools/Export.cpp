@@ -29,10 +29,14 @@ void appendTsvField(std::string& out, std::string_view field) {
 
 } // namespace
 
+bool isExportedRow(const base::Grid& table, int row) {
+    return base::isSavedRow(table, row) && !base::isWordListMarker(table, row);
+}
+
 std::string tsvText(const base::Grid& table) {
     std::string out;
     for (int r = 1; r < table.rowCount(); ++r) {
-        if (!base::isSavedRow(table, r)) continue;
+        if (!isExportedRow(table, r)) continue;
         for (int c = base::kEnglishCol; c <= base::kBulgarianCounterCol; ++c) {
             if (c > base::kEnglishCol) out += '\t';
             appendTsvField(out, table.field(c, r));
@@ -54,7 +58,7 @@ ExportResult exportTable(const base::Grid& table, const std::string& path, std::
     if (!kind) throw ImportError(base::fillIn(msg::kUnknownExportKind, {path}));
     ExportResult result;
     for (int r = 1; r < table.rowCount(); ++r)
-        result.records += base::isSavedRow(table, r);
+        result.records += isExportedRow(table, r);
     const std::string text =
         *kind == ExportKind::Kvtml ? kvtmlText(table, title, &result.replaced) : tsvText(table);
     base::writeWholeFile(path, text);

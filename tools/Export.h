@@ -9,7 +9,11 @@
 
 namespace tools {
 
-// One line per saved row, ended by LF: English, Bulgarian, transcription and
+// The rows an export writes: the saved rows, a word list's marker left out,
+// for it is no word to learn elsewhere.
+bool isExportedRow(const base::Grid& table, int row);
+
+// One line per exported row, ended by LF: English, Bulgarian, transcription and
 // the two counters, separated by TABs, in UTF-8. A field that holds a double
 // quote is put in quotes with its quotes doubled, so the import reads it back
 // as it was.
@@ -24,7 +28,7 @@ struct ExportResult {
     int replaced = 0; // bytes no XML text may hold, written as "?"
 };
 
-// Writes the table's saved rows to `path` (through the one atomic writer) in
+// Writes the table's exported rows to `path` (through the one atomic writer) in
 // the form its extension names; `title` (UTF-8) names the vocabulary. Throws
 // ImportError for an unknown extension, the create error when it cannot write.
 ExportResult exportTable(const base::Grid& table, const std::string& path, std::string_view title);

@@ -5,7 +5,9 @@
 #include "base/Record.h"
 #include "base/Search.h"
 #include "base/Text.h"
+#include "tools/Export.h"
 #include "tools/Markup.h"
+#include "tools/WordList.h"
 
 namespace tools {
 
@@ -58,6 +60,18 @@ void appendText(std::string& out, std::string_view field, int* replaced) {
     out += escapeMarkup(base::cp1251ToUtf8(clean), kTextSpecials);
 }
 
+// The marker record the word-list extraction writes, in UTF-8.
+SourceRecord wordListMarker() {
+    const std::string header = base::cp1251ToUtf8(wordListHeader());
+    const std::size_t first = header.find('\t');
+    const std::size_t second = header.find('\t', first + 1);
+    SourceRecord record;
+    record.fields[English] = header.substr(0, first);
+    record.fields[Bulgarian] = header.substr(first + 1, second - first - 1);
+    record.fields[Transcription] = header.substr(second + 1);
+    return record;
+}
+
 } // namespace
 
 std::vector<SourceRecord> kvtmlRecords(const KvtmlDocument& document) {
@@ -69,7 +83,7 @@ std::vector<SourceRecord> kvtmlRecords(const KvtmlDocument& document) {
     if (bulgarian < 0) bulgarian = firstOther(ids, english);
 
     std::vector<SourceRecord> records;
-    records.reserve(document.entries.size());
+    records.reserve(document.entries.size() + 1);
     for (const auto& entry : document.entries) {
         SourceRecord record;
         record.line = entry.line;
@@ -83,6 +97,11 @@ std::vector<SourceRecord> kvtmlRecords(const KvtmlDocument& document) {
                 record.fields[Bulgarian] = t->text;
         records.push_back(std::move(record));
     }
+    // A word list's vocabulary begins with the marker, unless its first entry
+    // already is one.
+    if (base::trim(document.category) == kWordListCategory &&
+        (records.empty() || !base::isWordList(base::utf8ToCp1251(records[0].fields[English]))))
+        records.insert(records.begin(), wordListMarker());
     return records;
 }
 
@@ -96,8 +115,10 @@ std::string kvtmlText(const base::Grid& table, std::string_view titleUtf8, int* 
            " <information>\n"
            "  <generator>Torvik</generator>\n"
            "  <title>" +
-           title +
-           "</title>\n"
+           title + "</title>\n" +
+           (base::isWordListMarker(table, 1)
+                ? "  <category>" + std::string(kWordListCategory) + "</category>\n"
+                : std::string()) +
            " </information>\n"
            " <identifiers>\n"
            "  <identifier id=\"0\">\n"
@@ -113,7 +134,7 @@ std::string kvtmlText(const base::Grid& table, std::string_view titleUtf8, int* 
     std::string lesson;
     int id = 0;
     for (int r = 1; r < table.rowCount(); ++r) {
-        if (!base::isSavedRow(table, r)) continue;
+        if (!isExportedRow(table, r)) continue;
         const std::string n = std::to_string(id++);
         out += "  <entry id=\"" + n + "\">\n   <translation id=\"0\">\n    <text>";
         appendText(out, table.field(base::kEnglishCol, r), replaced);

@@ -26,6 +26,7 @@ struct KvtmlEntry {
     std::vector<KvtmlTranslation> translations;
 };
 struct KvtmlDocument {
+    std::string category; // of the document's information
     std::vector<KvtmlIdentifier> identifiers;
     std::vector<KvtmlEntry> entries;
 };
@@ -34,11 +35,18 @@ struct KvtmlDocument {
 // (or "en_..", "en-..") or whose name says English, Bulgarian likewise with
 // "bg"; one that is not marked is the first identifier not taken by the
 // other. Each entry gives the texts of the two translations and, as the
-// transcription, the pronunciation of the English one.
+// transcription, the pronunciation of the English one. A document of the
+// word-list category begins with a word list's marker record, as the base it
+// was exported from did, unless its first entry is one.
 std::vector<SourceRecord> kvtmlRecords(const KvtmlDocument& document);
 
-// The document of the table's saved rows: two identifiers (English "en",
-// Bulgarian "bg"), one entry per row with its English text, pronunciation
+// The category of a document exported from a word list: its marker stays
+// out of the entries, and the import puts it back.
+inline constexpr std::string_view kWordListCategory = "WORDS";
+
+// The document of the table's exported rows (Export.h): two identifiers
+// (English "en", Bulgarian "bg"), the word-list category for a word list, one
+// entry per row with its English text, pronunciation
 // (the transcription) and Bulgarian text, and one lesson named `title` that
 // holds every entry. Bytes that no XML text may hold (controls other than
 // TAB, CR and LF) become "?" and are counted in `replaced`.

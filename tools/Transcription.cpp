@@ -1,6 +1,7 @@
 #include "tools/Transcription.h"
 
 #include "base/Cp1251.h"
+#include "base/QuestionBase.h"
 #include "base/Text.h"
 
 #include <algorithm>
@@ -331,7 +332,8 @@ std::string withSpelledR(std::string_view british, std::string_view american) {
 }
 
 bool needsTranscription(const base::Grid& table, int row) {
-    return row >= 1 && base::trim(table.field(base::kTranscriptionCol, row)).empty() &&
+    return row >= 1 && !base::isWordListMarker(table, row) &&
+           base::trim(table.field(base::kTranscriptionCol, row)).empty() &&
            !base::trim(table.field(base::kEnglishCol, row)).empty();
 }
 

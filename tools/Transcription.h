@@ -27,7 +27,8 @@ std::string ipaToCyrillic(std::string_view ipa);
 std::string withSpelledR(std::string_view british, std::string_view american);
 
 // True when the row's transcription cell is empty or blank while its English
-// cell holds text: the rows the suggestion fills.
+// cell holds text: the rows the suggestion fills. A word list's marker is no
+// word to say and is never filled.
 bool needsTranscription(const base::Grid& table, int row);
 // Those rows of the table, in order, the header row left out.
 std::vector<int> rowsWithoutTranscription(const base::Grid& table);

@@ -65,6 +65,14 @@ void readEntries(QXmlStreamReader& xml, tools::KvtmlDocument& doc) {
     });
 }
 
+void readInformation(QXmlStreamReader& xml, tools::KvtmlDocument& doc) {
+    forEachChild(xml, [&](QStringView name) {
+        if (name != u"category") return false;
+        doc.category = utf8(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+        return true;
+    });
+}
+
 } // namespace
 
 tools::KvtmlDocument readKvtml(std::string_view bytes) {
@@ -79,7 +87,9 @@ tools::KvtmlDocument readKvtml(std::string_view bytes) {
         if (!version.startsWith(u'2'))
             throw tools::ImportError(base::fillIn(msg::kKvtmlVersion, {utf8(version)}));
         forEachChild(xml, [&](QStringView name) {
-            if (name == u"identifiers")
+            if (name == u"information")
+                readInformation(xml, doc);
+            else if (name == u"identifiers")
                 readIdentifiers(xml, doc);
             else if (name == u"entries")
                 readEntries(xml, doc);

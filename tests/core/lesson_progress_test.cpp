@@ -176,6 +176,61 @@ TEST(ProgressFigures, TheTwentyHardestInOrder) {
     EXPECT_EQ(order, want);
 }
 
+// An empty counter is a direction never asked and no 0: it ranks nothing. A
+// counter that is no number ranks nothing either; the table shows it as it is.
+TEST(ProgressFigures, OnlyTheCountersOfAskedDirectionsRankTheHardest) {
+    struct Row {
+        const char* english;
+        const char* counters; // English TAB Bulgarian
+        int wrong;            // wrong answers in the log
+    };
+    struct Case {
+        const char* name;
+        std::vector<Row> rows;
+        std::vector<std::string> order;
+    };
+    std::vector<Row> manyNeverAsked;
+    for (int i = 0; i < 20; ++i)
+        manyNeverAsked.push_back({"" /* named below */, "\t", 1});
+    manyNeverAsked.push_back({"asked", "-1\t", 1});
+    const Case cases[] = {
+        {"the asked direction ranks, the empty one does not",
+         {{"a", "\t-3", 1}, {"b", "-1\t-2", 1}, {"c", "abc\t-2", 1}, {"d", "\t", 1}},
+         {"b", "c", "a", "d"}},
+        {"no mistakes and no counters is not hard",
+         {{"never", "\t", 0}, {"text", "abc\t", 0}, {"below", "-4\t", 0}, {"high", "\t2", 0}},
+         {"high"}},
+        {"a counter that is no number is no 0",
+         {{"x", "abc\t-3", 1}, {"y", "-2\t", 1}, {"z", " 7\t", 0}, {"t", "one\t2", 0}},
+         {"y", "x", "z", "t"}},
+        {"a record answered wrongly stays among twenty never asked", manyNeverAsked, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        lesson::AnswerSummary summary;
+        int n = 0;
+        for (const Row& r : c.rows) {
+            const std::string english = *r.english ? r.english : "w" + std::to_string(++n);
+            text += english + "\tb\t\t" + r.counters + "\t\r\n";
+            for (int k = 0; k < r.wrong; ++k)
+                summary.schedule.add(english, "b", lesson::Direction::English, false, 1, 10);
+        }
+        base::Grid t;
+        t.load(text);
+        const auto f = lesson::progressFigures(summary, {}, t, 10);
+        std::vector<std::string> order;
+        for (const auto& h : f.hardest)
+            order.push_back(h.english);
+        if (c.order.empty()) {
+            ASSERT_EQ(order.size(), 20u);
+            EXPECT_EQ(order.front(), "asked");
+        } else {
+            EXPECT_EQ(order, c.order);
+        }
+    }
+}
+
 TEST(ProgressFigures, DaysInARowAcrossTheYearsEnd) {
     const int today = day(2027, 1, 1);
     struct Case {

@@ -198,6 +198,29 @@ TEST_F(CommandLine, ExportsAndImportsBackByteForByte) {
                  "Ёж\tёж\tЁЖ\t\t\t\r\n"));
 }
 
+// The marker of a word list is no card for another program; KDE's
+// vocabulary XML says the vocabulary is a word list, and its import writes
+// the marker again, so the base asks its words as a word list's.
+TEST_F(CommandLine, AWordListLeavesItsMarkerOutAndComesBackAWordList) {
+    writeBytes(file("Words.DBT"), cp("WORDS\tдуми\tуордс\t\t\t\r\n"
+                                     "cat\tкотка\tкет\t1\t\t\r\n"
+                                     "big,large\tголям\tбиг,лардж\t\t2\t\r\n"));
+    Outcome run = torvik("--export " + quoted(file("Words.DBT")) + " " + quoted(file("w.kvtml")));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "Изнесени са 2 записа във файла „" + file("w.kvtml") + "“\n");
+    EXPECT_TRUE(validKvtml(file("w.kvtml")));
+    EXPECT_EQ(readBytes(file("w.kvtml")).find("WORDS</text>"), std::string::npos);
+    run = torvik("--import " + quoted(file("w.kvtml")) + " " + quoted(file("back.DBT")));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes(file("back.DBT")), cp("WORDS\tдуми\tуордс\t\t\t\r\n"
+                                              "cat\tкотка\tкет\t\t\t\r\n"
+                                              "big,large\tголям\tбиг,лардж\t\t\t\r\n"));
+
+    run = torvik("--export " + quoted(file("Words.DBT")) + " " + quoted(file("w.tsv")));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes(file("w.tsv")), "cat\tкотка\tкет\t1\t\nbig,large\tголям\tбиг,лардж\t\t2\n");
+}
+
 // The example vocabularies of Debian's package of KDE's flash-card program,
 // when they happen to be installed; nothing is installed for this test.
 TEST_F(CommandLine, ImportsTheInstalledKdeExamples) {

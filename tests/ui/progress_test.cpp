@@ -2,10 +2,12 @@
 #include "FormsFixture.h"
 
 #include "lesson/AnswerLog.h"
+#include "lesson/Calendar.h"
 #include "lesson/History.h"
 #include "ui/Widgets.h"
 #include "ui/statistics/Statistics.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QBarSet>
 #include <QChart>
@@ -298,8 +300,9 @@ TEST_F(ProgressTest, TheStatisticsWindowShowsTheFiguresAsCharts) {
     dueBulgarian[0] = 1;
     EXPECT_EQ(values(w->ChartDue, 0, 0), dueEnglish);
     EXPECT_EQ(values(w->ChartDue, 0, 1), dueBulgarian);
-    EXPECT_EQ(values(w->ChartCounters, 0, 0), (QList<qreal>{2, 0, 1, 1, 0, 1, 1}));
-    EXPECT_EQ(values(w->ChartCounters, 0, 1), (QList<qreal>{4, 1, 0, 0, 1, 0, 0}));
+    // The word list's marker is no record to count.
+    EXPECT_EQ(values(w->ChartCounters, 0, 0), (QList<qreal>{1, 0, 1, 1, 0, 1, 1}));
+    EXPECT_EQ(values(w->ChartCounters, 0, 1), (QList<qreal>{3, 1, 0, 0, 1, 0, 0}));
     ASSERT_EQ(w->GridHardest->rowCount(), 3);
     EXPECT_EQ(w->GridHardest->item(0, 0)->text(), "dog");
     EXPECT_EQ(w->GridHardest->item(0, 2)->text(), "1");
@@ -356,6 +359,109 @@ TEST_F(ProgressTest, TheStatisticsWindowShowsALessonJustEnded) {
     EXPECT_EQ(values(w->ChartLessons, 0, 0).back(), 2);
     EXPECT_EQ(values(w->ChartDue, 0, 0).front(), 0);
     EXPECT_EQ(loggedAnswers(w), logged + 3) << "the summary counts the answers just logged";
+}
+
+// What a screen reader reads of a control.
+QString accessible(QWidget* w, QAccessible::Text text) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(text) : QString();
+}
+
+TEST_F(ProgressTest, TheStatisticsWindowClosesByEscAndCtrlW) {
+    clickProgressItem(FormChoice->Statistics);
+    auto* w = static_cast<TFormStatistics*>(FormChoice->FormStatistics);
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char* name;
+        QWidget* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"Esc in the table", w->GridHardest, Qt::Key_Escape, Qt::NoModifier},
+        {"Ctrl+W on a chart", w->ChartDue, Qt::Key_W, Qt::ControlModifier},
+        {"Esc on a chart", w->ChartAnswers, Qt::Key_Escape, Qt::NoModifier},
+        {"Ctrl+W in the table", w->GridHardest, Qt::Key_W, Qt::ControlModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!w->isVisible()) clickProgressItem(FormChoice->Statistics);
+        ASSERT_TRUE(testutil::activate(w));
+        c.focus->setFocus(Qt::TabFocusReason);
+        testutil::pressKey(w, c.key, c.modifiers);
+        QApplication::processEvents();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(FormChoice->isVisible()) << "the main window stays";
+    }
+    testutil::pressKey(FormChoice, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(FormChoice->isVisible()) << "the keys are the statistics window's own";
+}
+
+TEST_F(ProgressTest, TheChartsTellTheirFiguresToAScreenReader) {
+    clickProgressItem(FormChoice->Statistics);
+    auto* w = static_cast<TFormStatistics*>(FormChoice->FormStatistics);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    struct Case {
+        QChartView* chart;
+        const char* name;
+        const char* description;
+    } cases[] = {
+        {w->ChartAnswers, "Отговори по дни",
+         "Отговори по дни: 20.12.2026 — 10 от историята; 21.12.2026 — 6 от историята; "
+         "29.12.2026 — 1; 31.12.2026 — 2; 01.01.2027 — 2; 02.01.2027 — 1"},
+        {w->ChartLessons, "Уроци по дни",
+         "Уроци по дни: 20.12.2026 — 1; 21.12.2026 — 1; 29.12.2026 — 1; 31.12.2026 — 1; "
+         "01.01.2027 — 1; 02.01.2027 — 1"},
+        {w->ChartRightFirst, "Верни първи отговори по дни, %",
+         "Верни първи отговори по дни, %: 29.12.2026 — 100%; 31.12.2026 — 0%; 01.01.2027 — "
+         "100%; 02.01.2027 — 100%"},
+        {w->ChartDue, "За преговор в следващите дни",
+         "За преговор в следващите дни: днес — английски: 3, български: 1; 03.01.2027 — "
+         "английски: 1, български: 0"},
+        {w->ChartCounters, "Записи по стойност на брояча",
+         "Записи по стойност на брояча: няма — английски: 1, български: 3; -2 — английски: 0, "
+         "български: 1; -1 — английски: 1, български: 0; 0 — английски: 1, български: 0; 1 — "
+         "английски: 0, български: 1; 2 — английски: 1, български: 0; 3 — английски: 1, "
+         "български: 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(accessible(c.chart, QAccessible::Name), q(c.name));
+        EXPECT_EQ(accessible(c.chart, QAccessible::Description), q(c.description));
+    }
+    EXPECT_EQ(accessible(w->GridHardest, QAccessible::Name), q("Най-трудните записи"));
+    EXPECT_EQ(accessible(w->GridHardest, QAccessible::Description), w->LabelHardestOrder->text());
+    EXPECT_TRUE(w->LabelHardestOrder->isVisible());
+    EXPECT_EQ(w->LabelHardestOrder->text(),
+              q("Най-много грешни отговори в дневника отгоре, при равен брой — по-големият брояч "
+                "на грешки от посоките, в които записът е питан. Празен брояч (непитана посока) и "
+                "брояч, който не е число, не се броят."));
+
+    // Four full weeks of answers, and counters of every value: a summary.
+    lesson::Figures many;
+    many.today = lesson::dayNumber({2027, 1, 2});
+    for (int i = 0; i < lesson::kChartDays; ++i)
+        many.lastDays.push_back({many.today - lesson::kChartDays + 1 + i, 10 + i, false, 1, 4, 2});
+    many.dueNext.assign(lesson::kDueDays, {2, 1});
+    for (int v = -10; v <= 20; ++v)
+        many.counters.push_back({lesson::CounterBucket::Kind::Value, v, 1, v == 5 ? 9 : 0});
+    w->showFigures(many);
+    const struct {
+        QChartView* chart;
+        const char* description;
+    } summaries[] = {
+        {w->ChartAnswers, "Отговори по дни: 28 дни, общо 658, най-много 37 на 02.01.2027"},
+        {w->ChartLessons, "Уроци по дни: 28 дни, общо 28, най-много 1 на 06.12.2026"},
+        {w->ChartRightFirst, "Верни първи отговори по дни, %: 28 дни, от 50% до 50%"},
+        {w->ChartDue,
+         "За преговор в следващите дни: общо — английски: 28, български: 14; най-много "
+         "при днес"},
+        {w->ChartCounters, "Записи по стойност на брояча: общо — английски: 31, български: 9; "
+                           "най-много при 5"},
+    };
+    for (const auto& s : summaries)
+        EXPECT_EQ(accessible(s.chart, QAccessible::Description), q(s.description));
 }
 
 } // namespace

@@ -67,9 +67,9 @@ protected:
         QApplication::processEvents();
     }
     // A click as the window system delivers it to the shown, active window.
-    static void click(QWidget* control) {
+    static void click(QWidget* control, QPoint pos = {}) {
         ASSERT_TRUE(testutil::activate(control->window()));
-        testutil::clickAt(control);
+        testutil::clickAt(control, pos);
         QApplication::processEvents();
     }
     void answer(const char* utf8) {
@@ -261,6 +261,34 @@ TEST_F(SpeechTest, TheCommandAsksHowManyAndFillsEveryEmptyTranscription) {
                                                "cat\tкотка\tкет\t0\t0\t\r\n"
                                                "dog\tкуче\tдог\t0\t0\t\r\n"
                                                "big,large\tголям\tбиг,лардж\t0\t0\t\r\n"));
+}
+
+// A word list whose marker has no transcription: the marker is no word.
+TEST_F(SpeechTest, TheMarkerOfAWordListIsNeitherCountedNorFilled) {
+    writeBytes(file("words.DBT"), cp("WORDS\tдуми\t\t\t\t\r\n"
+                                     "cat\tкотка\t\t0\t0\t\r\n"
+                                     "dog\tкуче\t\t0\t0\t\r\n"
+                                     "sun\tслънце\t\t0\t0\t\r\n"));
+    startForms();
+    openEditor();
+    QTableView* view = FormEditData->StringGrid1View;
+    for (const int row : {2, 1})
+        click(view->viewport(),
+              view->visualRect(FormEditData->StringGrid1Model->indexOf(1, row)).center());
+    ASSERT_EQ(view->currentIndex(), FormEditData->StringGrid1Model->indexOf(1, 1));
+    press(view, ui::kTranscribeKey);
+    EXPECT_EQ(grid().cell(3, 1), "") << "the key leaves the marker alone";
+    dialogs.confirmAnswers = {true};
+    click(FormEditData->ButtonTranscribe);
+    EXPECT_EQ(dialogs.take(),
+              (QStringList{"confirm: " + q("Празни транскрипции: 3. Да ги попълня ли?"),
+                           "progress: " + q("Попълване на транскрипциите...") + " / 3", "step: 3",
+                           "message: " + q("Попълнени транскрипции: 3")}));
+    click(FormEditData->ButtonWrite);
+    EXPECT_EQ(readBytes(file("words.DBT")), cp("WORDS\tдуми\t\t\t\t\r\n"
+                                               "cat\tкотка\tкет\t0\t0\t\r\n"
+                                               "dog\tкуче\tдог\t0\t0\t\r\n"
+                                               "sun\tслънце\tсан\t0\t0\t\r\n"));
 }
 
 TEST_F(SpeechTest, AFillIsOneUndoStepAndTheKeyFillsOneCell) {

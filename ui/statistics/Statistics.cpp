@@ -4,6 +4,7 @@
 #include "lesson/Calendar.h"
 #include "ui/TextCodec.h"
 
+#include <QAction>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -17,6 +18,7 @@
 #include <QScatterSeries>
 #include <QStackedBarSeries>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -55,6 +57,7 @@ QBarSet* barSet(std::string_view label, const QColor& color, const QList<qreal>&
 QChart* freshChart(QChartView* view, std::string_view title, bool legend) {
     auto* chart = new QChart;
     chart->setTitle(qs(title));
+    view->setAccessibleName(qs(title));
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setVisible(legend);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -150,6 +153,72 @@ QString fullDate(int day) {
         .arg(d.year);
 }
 
+// A message with its %1, %2, ... filled in order.
+QString filled(std::string_view text, std::initializer_list<QString> parts) {
+    QString out = qs(text);
+    for (const QString& part : parts)
+        out = out.arg(part);
+    return out;
+}
+
+// Up to this many figures a chart's description lists them; more are summed up.
+constexpr qsizetype kListedFigures = 10;
+
+// The chart's description for a screen reader: its title and its figures
+// (those that are not 0), or `summary` when there are many.
+void describe(QChartView* view, std::string_view title, const QStringList& figures,
+              const QString& summary) {
+    const QString text = figures.isEmpty()                  ? qs(msg::kNoFigures)
+                         : figures.size() <= kListedFigures ? figures.join(QStringLiteral("; "))
+                                                            : summary;
+    view->setAccessibleDescription(filled(msg::kChartFigures, {qs(title), text}));
+}
+
+// The days of a chart of counts: a figure for each day with a count, and the
+// summary of the days, their total and the highest.
+void describeDays(QChartView* view, std::string_view title,
+                  const std::vector<lesson::DayFigure>& days,
+                  int (*count)(const lesson::DayFigure&), bool markHistory) {
+    QStringList figures;
+    int total = 0, high = 0, highDay = 0;
+    for (const auto& d : days) {
+        const int n = count(d);
+        if (n == 0) continue;
+        figures << filled(markHistory && d.fromHistory ? msg::kFigureFromHistory : msg::kFigure,
+                          {fullDate(d.day), QString::number(n)});
+        total += n;
+        if (n > high) {
+            high = n;
+            highDay = d.day;
+        }
+    }
+    describe(view, title, figures,
+             filled(msg::kFiguresOfDays, {QString::number(figures.size()), QString::number(total),
+                                          QString::number(high), fullDate(highDay)}));
+}
+
+// A chart of English and Bulgarian counts by label.
+void describePairs(QChartView* view, std::string_view title, const QStringList& labels,
+                   const QList<qreal>& english, const QList<qreal>& bulgarian) {
+    QStringList figures;
+    qreal totalEnglish = 0, totalBulgarian = 0, high = 0;
+    QString highLabel;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const qreal e = english[i], b = bulgarian[i];
+        if (e + b == 0) continue;
+        figures << filled(msg::kFigurePair, {labels[i], QString::number(e), QString::number(b)});
+        totalEnglish += e;
+        totalBulgarian += b;
+        if (e + b > high) {
+            high = e + b;
+            highLabel = labels[i];
+        }
+    }
+    describe(view, title, figures,
+             filled(msg::kFiguresOfPairs,
+                    {QString::number(totalEnglish), QString::number(totalBulgarian), highLabel}));
+}
+
 } // namespace
 
 TFormStatistics::TFormStatistics() {
@@ -170,15 +239,23 @@ TFormStatistics::TFormStatistics() {
     grid->addWidget(ChartDue, 2, 1);
     grid->addWidget(ChartCounters, 3, 0, 2, 1);
 
+    auto* hardest = new QVBoxLayout;
     LabelHardest = new QLabel(qs(msg::kHardest), this);
     LabelHardest->setObjectName(QStringLiteral("LabelHardest"));
-    grid->addWidget(LabelHardest, 3, 1);
+    hardest->addWidget(LabelHardest);
+    LabelHardestOrder = new QLabel(qs(msg::kHardestOrder), this);
+    LabelHardestOrder->setObjectName(QStringLiteral("LabelHardestOrder"));
+    LabelHardestOrder->setWordWrap(true);
+    hardest->addWidget(LabelHardestOrder);
+    grid->addLayout(hardest, 3, 1);
     GridHardest = new QTableWidget(0, 6, this);
     GridHardest->setObjectName(QStringLiteral("GridHardest"));
     GridHardest->setHorizontalHeaderLabels(
         {qs(msg::kColEnglish), qs(msg::kColBulgarian), qs(msg::kColWrong), qs(msg::kColAnswers),
          qs(msg::kColEnglishCounter), qs(msg::kColBulgarianCounter)});
     GridHardest->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridHardest->setAccessibleName(qs(msg::kHardest));
+    GridHardest->setAccessibleDescription(qs(msg::kHardestOrder));
     GridHardest->verticalHeader()->setDefaultSectionSize(18);
     GridHardest->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     GridHardest->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -189,6 +266,12 @@ TFormStatistics::TFormStatistics() {
     grid->setRowStretch(4, 1);
     // Fits a screen of 1280 by 800 with room for the panels.
     resize(1180, 760);
+
+    auto* closeWindow = new QAction(this);
+    closeWindow->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    closeWindow->setShortcutContext(Qt::WindowShortcut);
+    connect(closeWindow, &QAction::triggered, this, &QWidget::close);
+    addAction(closeWindow);
 }
 
 void TFormStatistics::showFigures(const lesson::Figures& figures) {
@@ -247,6 +330,25 @@ void TFormStatistics::showLastDays(const lesson::Figures& f) {
     chart->addSeries(bars);
     addAxes(chart, bars, weekAxis(chart, f.lastDays), highLessons);
 
+    describeDays(
+        ChartAnswers, msg::kChartAnswers, f.lastDays,
+        [](const lesson::DayFigure& d) { return d.answers; }, true);
+    describeDays(
+        ChartLessons, msg::kChartLessons, f.lastDays,
+        [](const lesson::DayFigure& d) { return d.lessons; }, false);
+    QStringList shares;
+    qreal lowShare = 100, highShare = 0;
+    for (const QPointF& p : line->points()) {
+        shares << filled(msg::kFigure, {fullDate(f.lastDays[static_cast<std::size_t>(p.x())].day),
+                                        QString::number(qRound(p.y())) + '%'});
+        lowShare = std::min(lowShare, p.y());
+        highShare = std::max(highShare, p.y());
+    }
+    describe(ChartRightFirst, msg::kChartRightFirst, shares,
+             filled(msg::kFiguresOfShare,
+                    {QString::number(shares.size()), QString::number(qRound(lowShare)),
+                     QString::number(qRound(highShare))}));
+
     chart = freshChart(ChartRightFirst, msg::kChartRightFirst, false);
     chart->addSeries(line);
     addAxes(chart, line, weekAxis(chart, f.lastDays), 100);
@@ -266,6 +368,10 @@ void TFormStatistics::showDue(const lesson::Figures& f) {
         bulgarian << f.dueNext[i][1];
         high = std::max<qreal>(high, std::max(f.dueNext[i][0], f.dueNext[i][1]));
     }
+    QStringList dates = days;
+    for (qsizetype i = 1; i < dates.size(); ++i)
+        dates[i] = fullDate(f.today + static_cast<int>(i));
+    describePairs(ChartDue, msg::kChartDue, dates, english, bulgarian);
     QChart* chart = freshChart(ChartDue, msg::kChartDue, true);
     auto* bars = new QBarSeries;
     bars->append(barSet(msg::kSetEnglish, kEnglishColor, english));
@@ -284,6 +390,7 @@ void TFormStatistics::showCounters(const lesson::Figures& f) {
         bulgarian << b.bulgarian;
         high = std::max<qreal>(high, std::max(b.english, b.bulgarian));
     }
+    describePairs(ChartCounters, msg::kChartCounters, values, english, bulgarian);
     QChart* chart = freshChart(ChartCounters, msg::kChartCounters, true);
     auto* bars = new QBarSeries;
     bars->append(barSet(msg::kSetEnglish, kEnglishColor, english));

@@ -16,6 +16,8 @@ class TFormStatistics : public QWidget, public ui::StatisticsWindow {
 public:
     TFormStatistics();
 
+    // Esc and Ctrl+W close the window. Each chart's accessible name is its
+    // title, its accessible description its figures.
     // The charts, in their places: answers and lessons of the last weeks, the
     // share of right first answers, the records due in the next days, the
     // records by counter value.
@@ -26,6 +28,7 @@ public:
     QChartView* ChartCounters;
     QLabel* LabelSummary;
     QLabel* LabelHardest;
+    QLabel* LabelHardestOrder; // what the hardest records are ranked by
     QTableWidget* GridHardest;
 
     QWidget* widget() override { return this; }
