@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the trainer, or builds it and runs every test.
-#   ./trainer.sh run    install what is missing, build, start on the sample bases
+#   ./trainer.sh run    install what is missing, build the program (quietly), start
+#                       it on the sample bases
 #                       (further arguments go to the program: run --transcribe, run --help)
 #   ./trainer.sh test   install what is missing, build, run all tests headless
 #   ./trainer.sh package  install what is missing, build build/torvik_<version>_<arch>.deb
