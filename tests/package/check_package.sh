@@ -69,8 +69,9 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$root/us
 echo "== man pages"
 # As man -L finds them in the package's tree (MANPATH, where -M would skip the
 # language folders): the name line in each language, rendered without a warning.
+# The tools write Cyrillic only in a UTF-8 locale; C.UTF-8 is always there.
 for lang in en bg; do
-    page=$(MANPATH=$root/usr/share/man MANWIDTH=80 man --warnings -E UTF-8 -L "$lang" torvik 2>"$work/man.err") ||
+    page=$(LC_ALL=C.UTF-8 MANPATH=$root/usr/share/man MANWIDTH=80 man --warnings -E UTF-8 -L "$lang" torvik 2>"$work/man.err") ||
         fail "man -L $lang torvik failed"
     [ ! -s "$work/man.err" ] || fail "man -L $lang torvik warns: $(cat "$work/man.err")"
     case $lang in
@@ -78,7 +79,7 @@ for lang in en bg; do
     bg) grep -A1 -x ИМЕ <<<"$page" | grep -q 'torvik - тренажор по английски думи' ;;
     esac || fail "man -L $lang torvik does not show the page in its language"
 done
-lexgrog "$root/usr/share/man/bg/man1/torvik.1.gz" | grep -q 'тренажор' || fail "lexgrog finds no name line in the Bulgarian page"
+LC_ALL=C.UTF-8 lexgrog "$root/usr/share/man/bg/man1/torvik.1.gz" | grep -q 'тренажор' || fail "lexgrog finds no name line in the Bulgarian page"
 
 # The X window of a given title, once it is mapped; empty after the timeout.
 window_titled() {
