@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the trainer, or builds it and runs every test.
-#   ./trainer.sh run    install what is missing, build, start on the sample bases
+#   ./trainer.sh run    install what is missing, build the program (quietly), start
+#                       it on the sample bases
 #                       (further arguments go to the program: run --transcribe, run --help)
 #   ./trainer.sh test   install what is missing, build, run all tests headless
 #   ./trainer.sh package  install what is missing, build build/torvik_<version>_<arch>.deb
@@ -29,13 +30,55 @@ install_missing() {
     local lock=(-o DPkg::Lock::Timeout=600)
     "${sudo[@]}" apt-get "${lock[@]}" update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y --no-install-recommends "${missing[@]}"
+    # The packages installed here, and only those, so that they can be removed
+    # again without touching what was there before (see the README).
+    local listed
+    listed=$({ printf '%s\n' "${missing[@]}"; cat "$record" 2>/dev/null || true; } | sort -u)
+    printf '%s\n' "$listed" >"$record"
+    echo "The installed packages are listed in $(basename "$record")."
 }
 
+record=$here/installed-packages.txt
 jobs=$(nproc 2>/dev/null || echo 2)
 
 build() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build -j"$jobs"
+}
+
+# What run needs, built quietly: nothing is printed when nothing has changed,
+# one line when something is built, and the whole output when it fails.
+build_program() {
+    local log announced=no status=0
+    log=$(mktemp)
+    if [ ! -f build/CMakeCache.txt ]; then
+        echo "Building the trainer..."
+        announced=yes
+    fi
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1 || status=$?
+    if [ "$status" -eq 0 ]; then
+        : >"$log"
+        cmake --build build -j"$jobs" --target Torvik trainer_webview trainer_statistics pages dict_ini 2>&1 |
+            announce_work "$log" "$announced" || status=$?
+    fi
+    [ "$status" -eq 0 ] || cat "$log"
+    rm -f "$log"
+    return "$status"
+}
+
+# Copies the build's output into the log file $1 and, unless $2 is yes, says
+# "Building the trainer..." at the first line that is more than make's visit
+# of a target that is up to date.
+announce_work() {
+    local idle='^\[ *[0-9]+%\] (Built target|Automatic MOC for target|Consolidate compiler generated dependencies of target) '
+    local announced=$2 line
+    while IFS= read -r line; do
+        printf '%s\n' "$line" >>"$1"
+        if [ "$announced" != yes ] && ! [[ $line =~ $idle ]]; then
+            echo "Building the trainer..."
+            announced=yes
+        fi
+    done
 }
 
 # The core and its fuzz targets built with clang under libFuzzer, ASan and UBSan.
@@ -58,7 +101,7 @@ case "${1:-}" in
 run)
     # Set-up and build talk on standard error: standard output is the program's.
     install_missing >&2
-    build >&2
+    build_program >&2
     # The samples and the dictionary are copied into a folder of their own, so
     # no file of the user's is touched; existing copies (with their counters)
     # are kept.

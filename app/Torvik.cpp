@@ -66,9 +66,9 @@ int main(int argc, char** argv) {
     ui::FontStart fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvik"));
-    // The menu entry torvik.desktop: X11 matches the window to it by the class
-    // (the application name), Wayland by this name.
-    QApplication::setDesktopFileName(QStringLiteral("torvik"));
+    // The menu entry org.torvik.torvik.desktop: X11 matches the window to it by
+    // the class (the application name), Wayland by this name.
+    QApplication::setDesktopFileName(QStringLiteral("org.torvik.torvik"));
     ui::loadQtTranslation();
     ui::QtDialogs realDialogs;
     ui::setDialogs(&realDialogs);

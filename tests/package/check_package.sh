@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Debian package as a learner gets it: packs it when its inputs have
 # changed, runs lintian, unpacks it into a fresh root, validates the menu entry
-# and the AppStream metadata, and starts the unpacked launcher under Xvfb with a
+# and the AppStream metadata, reads the man pages in English and Bulgarian, and starts the unpacked launcher under Xvfb with a
 # fresh XDG_DATA_HOME: the main window must come up on the samples and
 # the learner's folder must get its copies, never replacing a file.
 #   check_package.sh BUILD_DIR DEB_FILE
@@ -31,28 +31,55 @@ fail() {
 }
 
 echo "== lintian"
+# Errors, warnings and pedantic tags fail the check; the overrides the package
+# ships are the only exceptions. Informational tags (shown with -I) do not.
 rc=0
-report=$(lintian --fail-on error "$deb" 2>&1) || rc=$?
+report=$(lintian --pedantic --fail-on error,warning,pedantic "$deb" 2>&1) || rc=$?
 grep -v 'running with root privileges' <<<"$report" || true
-[ "$rc" -eq 0 ] || fail "lintian reports errors"
+[ "$rc" -eq 0 ] || fail "lintian reports tags"
 
 root=$work/root
+# The AppStream component id; the menu entry, the metadata and the icon bear it.
+app_id=org.torvik.torvik
 dpkg-deb -x "$deb" "$root"
 for path in usr/bin/torvik usr/lib/torvik/Torvik usr/lib/torvik/libtrainer_webview.so \
     usr/lib/torvik/libtrainer_statistics.so usr/lib/torvik/readme.htm usr/lib/torvik/help.htm \
     usr/share/torvik/words.DBT usr/share/torvik/sentences.DBT usr/share/torvik/DICT.INI \
-    usr/share/applications/torvik.desktop usr/share/icons/hicolor/scalable/apps/torvik.svg \
-    usr/share/metainfo/torvik.metainfo.xml usr/share/man/man1/torvik.1.gz \
-    usr/share/doc/torvik/copyright; do
+    usr/share/applications/$app_id.desktop usr/share/icons/hicolor/scalable/apps/$app_id.svg \
+    usr/share/metainfo/$app_id.metainfo.xml usr/share/man/man1/torvik.1.gz \
+    usr/share/man/bg/man1/torvik.1.gz usr/share/doc/torvik/copyright; do
     [ -f "$root/$path" ] || fail "the package lacks /$path"
 done
 
 echo "== desktop-file-validate"
-desktop-file-validate "$root/usr/share/applications/torvik.desktop"
-echo "== appstreamcli validate"
-# The project has no domain of its own to build a reverse-DNS id from.
-appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
-    "$root/usr/share/metainfo/torvik.metainfo.xml"
+report=$(desktop-file-validate "$root/usr/share/applications/$app_id.desktop" 2>&1) ||
+    fail "desktop-file-validate: $report"
+[ -z "$report" ] || fail "desktop-file-validate: $report"
+echo "== appstreamcli validate --pedantic"
+report=$(appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" 2>&1) ||
+    fail "appstreamcli: $report"
+# A passing validation that still gives hints is not clean either.
+grep -q '^[EWIP]:' <<<"$report" && fail "appstreamcli: $report"
+echo "$report"
+# The menu entry, its icon and the metadata name each other by the id.
+grep -qx "Icon=$app_id" "$root/usr/share/applications/$app_id.desktop" || fail "the menu entry's icon is not $app_id"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metadata does not launch $app_id.desktop"
+
+echo "== man pages"
+# As man -L finds them in the package's tree (MANPATH, where -M would skip the
+# language folders): the name line in each language, rendered without a warning.
+# The tools write Cyrillic only in a UTF-8 locale; C.UTF-8 is always there.
+for lang in en bg; do
+    page=$(LC_ALL=C.UTF-8 MANPATH=$root/usr/share/man MANWIDTH=80 man --warnings -E UTF-8 -L "$lang" torvik 2>"$work/man.err") ||
+        fail "man -L $lang torvik failed"
+    [ ! -s "$work/man.err" ] || fail "man -L $lang torvik warns: $(cat "$work/man.err")"
+    case $lang in
+    en) grep -A1 -x NAME <<<"$page" | grep -q 'torvik - trainer of English words' ;;
+    bg) grep -A1 -x ИМЕ <<<"$page" | grep -q 'torvik - тренажор по английски думи' ;;
+    esac || fail "man -L $lang torvik does not show the page in its language"
+done
+LC_ALL=C.UTF-8 lexgrog "$root/usr/share/man/bg/man1/torvik.1.gz" | grep -q 'тренажор' || fail "lexgrog finds no name line in the Bulgarian page"
 
 # The X window of a given title, once it is mapped; empty after the timeout.
 window_titled() {
