@@ -2,6 +2,7 @@
 
 #include "base/Cp1251.h"
 #include "base/Errors.h"
+#include "base/FileStamp.h"
 #include "base/Messages.h"
 #include "base/Text.h"
 
@@ -324,6 +325,21 @@ void writeWholeFile(const std::string& path, std::string_view bytes) {
     temp.path.clear(); // renamed: nothing to remove
     Fd dir{::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (dir.fd >= 0) ::fsync(dir.fd);
+}
+
+std::optional<FileStamp> fileStamp(const std::string& path) {
+    std::error_code error;
+    FileStamp stamp;
+    stamp.path = std::filesystem::absolute(path, error);
+    if (error) return std::nullopt;
+    struct stat st {};
+    if (::stat(stamp.path.c_str(), &st) != 0) return std::nullopt;
+    stamp.written = std::filesystem::last_write_time(stamp.path, error);
+    if (error) return std::nullopt;
+    stamp.size = static_cast<std::uintmax_t>(st.st_size);
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    return stamp;
 }
 
 } // namespace base

@@ -31,14 +31,32 @@ const Grid::Fields* Grid::edited(int row) const {
     return it == edits_.end() ? nullptr : &it->second;
 }
 
-std::string_view Grid::field(int col, int row) const {
-    if (row < 0 || row >= rowCount() || col < 1 || col >= colCount()) return {};
+std::string_view Grid::textField(int col, int row) const {
     const auto c = static_cast<std::size_t>(col - 1);
-    if (const Fields* fields = edited(row)) return (*fields)[c];
     const Row& r = rows_[static_cast<std::size_t>(row)];
     const std::uint32_t begin = c == 0 ? 0 : r.end[c - 1] + 1;
     if (r.end[c] <= begin) return {};
     return std::string_view(text_->data() + r.start + begin, r.end[c] - begin);
+}
+
+std::string_view Grid::field(int col, int row) const {
+    if (row < 0 || row >= rowCount() || col < 1 || col >= colCount()) return {};
+    if (const Fields* fields = edited(row)) return (*fields)[static_cast<std::size_t>(col - 1)];
+    return textField(col, row);
+}
+
+std::string_view Grid::loadedField(int col, int row) const {
+    if (row < 0 || row >= rowCount() || col < 1 || col >= colCount()) return {};
+    return textField(col, row);
+}
+
+std::vector<int> Grid::changedRows() const {
+    std::vector<int> rows;
+    rows.reserve(edits_.size());
+    for (const auto& [row, fields] : edits_)
+        if (row >= 1) rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void Grid::setCell(int col, int row, std::string_view text) {
@@ -158,6 +176,7 @@ void Grid::load(Rows rows) {
     text_ = std::move(rows.text_);
     rows_ = std::move(rows.rows_);
     edits_.clear();
+    source_.reset();
     const int n = static_cast<int>(rows_.size()) - 1;
     setColCount(kFieldCount + 1);
     rowHeights_.resize(rows_.size(), kDefaultRowHeight);

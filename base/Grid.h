@@ -4,11 +4,13 @@
 // file's bytes in one buffer and each row only the offsets of its six fields
 // there, so a table costs little more than its file; a row whose cells are
 // changed keeps its fields in a record of its own from then on.
+#include "base/FileStamp.h"
 #include "base/Record.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -88,6 +90,17 @@ public:
     // True when any of columns 1-6 of the row holds text.
     bool rowHasText(int row) const;
 
+    // The file the table was loaded from, as it was then; every load forgets
+    // it, and a load from a file sets it afterwards.
+    const std::optional<FileStamp>& source() const { return source_; }
+    void setSource(std::optional<FileStamp> stamp) { source_ = std::move(stamp); }
+    // The text the last load took (the file's bytes for a load from a file).
+    const std::string& loadedText() const { return *text_; }
+    // A field of columns 1-6 as the last load gave it, whatever was changed since.
+    std::string_view loadedField(int col, int row) const;
+    // The data rows whose cells were changed since the load, in order.
+    std::vector<int> changedRows() const;
+
     void setObserver(GridObserver* observer) { observer_ = observer; }
 
 private:
@@ -96,6 +109,7 @@ private:
     void setColCount(int count);
     static Row rowOf(std::uint64_t start, std::string_view line);
     const Fields* edited(int row) const;
+    std::string_view textField(int col, int row) const;
 
     std::shared_ptr<const std::string> text_ = std::make_shared<const std::string>();
     std::vector<Row> rows_;
@@ -106,6 +120,7 @@ private:
     // Column 0: the numbers of rows 1..numbered_ unless a cell was written there.
     int numbered_ = 0;
     std::unordered_map<int, std::string> col0_;
+    std::optional<FileStamp> source_;
     GridObserver* observer_ = nullptr;
 };
 

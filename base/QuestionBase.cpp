@@ -1,24 +1,32 @@
 #include "base/QuestionBase.h"
 
 #include "base/Files.h"
+#include "base/Integer.h"
+#include "base/Record.h"
+
 #include "base/Record.h"
 #include "base/Text.h"
+#include <algorithm>
+#include <unordered_map>
 
 namespace base {
 
-void putInGrid(const std::string& path, Grid& table) {
-    table.load(readWholeFile(path));
+namespace {
+
+// The stamp of a file read between two looks that agree: the file did not
+// change while it was read.
+std::optional<FileStamp> steadyStamp(const std::optional<FileStamp>& before,
+                                     const std::string& path) {
+    return before && before == fileStamp(path) ? before : std::nullopt;
 }
 
-std::optional<FileStamp> fileStamp(const std::string& path) {
-    std::error_code error;
-    FileStamp stamp{std::filesystem::absolute(path, error), 0, {}};
-    if (error) return std::nullopt;
-    stamp.size = std::filesystem::file_size(stamp.path, error);
-    if (error) return std::nullopt;
-    stamp.written = std::filesystem::last_write_time(stamp.path, error);
-    if (error) return std::nullopt;
-    return stamp;
+} // namespace
+
+void putInGrid(const std::string& path, Grid& table) {
+    const std::string actual = resolveName(path);
+    const auto before = fileStamp(actual);
+    table.load(readWholeFile(actual));
+    table.setSource(steadyStamp(before, actual));
 }
 
 bool isUnchangedFile(const FileStamp& stamp, const std::string& path) {
@@ -29,11 +37,12 @@ bool isUnchangedFile(const FileStamp& stamp, const std::string& path) {
 }
 
 ReadBase readBase(const std::string& path) {
-    const auto before = fileStamp(path);
+    const std::string actual = resolveName(path);
+    const auto before = fileStamp(actual);
     LineList lines;
-    lines.loadFromFile(path);
+    lines.loadFromFile(actual);
     Grid::Rows rows(lines);
-    auto stamp = before && before == fileStamp(path) ? before : std::nullopt;
+    auto stamp = steadyStamp(before, actual);
     return {std::move(lines), std::move(rows), std::move(stamp)};
 }
 
@@ -55,11 +64,128 @@ LineList linesToSave(const Grid& table) {
     return LineList(std::move(lines));
 }
 
-void saveQuestionTable(Grid& table, LineList& questionLines, const std::string& currentFile) {
-    questionLines = linesToSave(table);
+namespace {
+
+// Writes the saved rows of `from` into the current file and loads them into
+// `into`, which then knows the file as written.
+void writeAndLoad(const Grid& from, Grid& into, LineList& questionLines,
+                  const std::string& currentFile) {
+    questionLines = linesToSave(from);
     std::string bytes = questionLines.text();
     writeWholeFile(currentFile, bytes);
-    table.load(std::move(bytes));
+    into.load(std::move(bytes));
+    into.setSource(fileStamp(resolveName(currentFile)));
+}
+
+// The current file's bytes when it is no longer what the table was loaded from.
+std::optional<std::string> changedBytes(const Grid& table, const std::string& currentFile) {
+    const auto& source = table.source();
+    if (!source) return std::nullopt;
+    const std::string actual = resolveName(currentFile);
+    const auto now = fileStamp(actual);
+    if (now && now->path != source->path) return std::nullopt; // another file
+    if (now && *now == *source) return std::nullopt;
+    if (!now && !fileExists(actual)) return std::nullopt; // removed: written anew
+    std::string bytes = readChosenFile(actual);
+    if (bytes == table.loadedText()) return std::nullopt; // touched, not changed
+    return bytes;
+}
+
+bool isCounterCol(int col) {
+    return col == kEnglishCounterCol || col == kBulgarianCounterCol;
+}
+
+// A cell changed here (from `loaded` to `mine`) that the file now holds as
+// `theirs`: a counter changed on both sides adds this side's change.
+std::string mergedCell(int col, std::string_view loaded, std::string_view mine,
+                       std::string_view theirs) {
+    if (theirs == loaded || !isCounterCol(col)) return std::string(mine);
+    const auto was = loaded.empty() ? std::optional<int>(0) : tryStrToInt(loaded);
+    const auto now = tryStrToInt(mine);
+    const auto other = tryStrToInt(theirs);
+    if (!was || !now || !other) return std::string(mine);
+    return intToStr(static_cast<long long>(*other) + *now - *was);
+}
+
+std::string recordKey(const Grid& table, int row, bool loaded) {
+    const auto field = [&](int col) {
+        return loaded ? table.loadedField(col, row) : table.field(col, row);
+    };
+    std::string key(field(kEnglishCol));
+    key += '\t';
+    key += field(kBulgarianCol);
+    return key;
+}
+
+} // namespace
+
+void saveQuestionTable(Grid& table, LineList& questionLines, const std::string& currentFile) {
+    writeAndLoad(table, table, questionLines, currentFile);
+}
+
+bool changedOnDisk(const Grid& table, const std::string& currentFile) {
+    return changedBytes(table, currentFile).has_value();
+}
+
+MergeOutcome saveMerging(Grid& table, LineList& questionLines, const std::string& currentFile) {
+    std::optional<std::string> bytes = changedBytes(table, currentFile);
+    if (!bytes) {
+        saveQuestionTable(table, questionLines, currentFile);
+        return {};
+    }
+    Grid file;
+    file.load(std::move(*bytes));
+    std::vector<int> changed;
+    for (const int row : table.changedRows())
+        for (int col = 1; col <= kFieldCount; ++col)
+            if (table.field(col, row) != table.loadedField(col, row)) {
+                changed.push_back(row);
+                break;
+            }
+
+    // The rows of each changed record's texts, as loaded and in the file now,
+    // found in one pass over each.
+    struct Places {
+        std::vector<int> loaded, now;
+    };
+    std::unordered_map<std::string, Places> places;
+    for (const int row : changed)
+        places.try_emplace(recordKey(table, row, true));
+    for (int row = 1; row < table.rowCount(); ++row)
+        if (auto it = places.find(recordKey(table, row, true)); it != places.end())
+            it->second.loaded.push_back(row);
+    for (int row = 1; row < file.rowCount(); ++row)
+        if (auto it = places.find(recordKey(file, row, false)); it != places.end())
+            it->second.now.push_back(row);
+
+    MergeOutcome outcome{true, {}};
+    std::vector<bool> taken(static_cast<std::size_t>(file.rowCount()), false);
+    for (const int row : changed) {
+        const Places& at = places[recordKey(table, row, true)];
+        // Its own row where the texts repeat, else the same repetition of them.
+        int match = 0;
+        for (const int candidate : at.now)
+            if (candidate == row && !taken[static_cast<std::size_t>(candidate)]) match = candidate;
+        if (match == 0) {
+            const auto nth = static_cast<std::size_t>(
+                std::find(at.loaded.begin(), at.loaded.end(), row) - at.loaded.begin());
+            for (std::size_t i = nth; i < at.now.size() && match == 0; ++i)
+                if (!taken[static_cast<std::size_t>(at.now[i])]) match = at.now[i];
+        }
+        if (match == 0) {
+            outcome.lost.emplace_back(table.loadedField(kEnglishCol, row));
+            continue;
+        }
+        taken[static_cast<std::size_t>(match)] = true;
+        for (int col = 1; col <= kFieldCount; ++col) {
+            const std::string_view loaded = table.loadedField(col, row);
+            const std::string_view mine = table.field(col, row);
+            if (mine != loaded)
+                file.setCell(col, match, mergedCell(col, loaded, mine, file.field(col, match)));
+        }
+    }
+    writeAndLoad(file, table, questionLines, currentFile);
+    return outcome;
 }
 
 std::string shortFileName(const std::string& path) {

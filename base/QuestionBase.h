@@ -1,6 +1,7 @@
 #pragma once
 // The question base file and its two tables: load into a table, save the
 // question table back into the current file.
+#include "base/FileStamp.h"
 #include "base/Grid.h"
 #include "base/LineList.h"
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace base {
 
@@ -15,17 +17,8 @@ namespace base {
 // cannot be read throws openError and leaves the table as it was.
 void putInGrid(const std::string& path, Grid& table);
 
-// What tells a file's content as it was read: a later load of the same file,
-// unchanged since, may take the bytes read then instead of reading again.
-struct FileStamp {
-    std::filesystem::path path;
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type written{};
-    bool operator==(const FileStamp&) const = default;
-};
-// Nothing when the file's size or time cannot be read.
-std::optional<FileStamp> fileStamp(const std::string& path);
-// Whether `path` names the stamped file and it is unchanged.
+// Whether `path` names the stamped file and it is unchanged: a later load of
+// the same file may take the bytes read then instead of reading again.
 bool isUnchangedFile(const FileStamp& stamp, const std::string& path);
 
 // A base file read whole: its lines, the records found in them, ready for a
@@ -57,6 +50,30 @@ LineList linesToSave(const Grid& table);
 // write throws createError after `questionLines` was rewritten; the table and
 // the file then stay as they were.
 void saveQuestionTable(Grid& table, LineList& questionLines, const std::string& currentFile);
+
+// True when the current file is no longer what the table was loaded from:
+// another program or another copy of this one changed or replaced it since.
+// A table whose file is not known (not loaded from the current file) never is.
+bool changedOnDisk(const Grid& table, const std::string& currentFile);
+
+// What a save that merges did.
+struct MergeOutcome {
+    bool merged = false; // the file had changed: the changes went into it as it now is
+    // The English texts (CP1251) of records changed here that the file no
+    // longer holds: their changes were not written.
+    std::vector<std::string> lost;
+};
+
+// The lesson end's save. While the current file is what the table was loaded
+// from, it is saveQuestionTable. Otherwise the file is read again and the
+// changes made to the table since its load go into the records as they now are,
+// every other change of the file kept: a record is found by its English and
+// Bulgarian texts as loaded, at its own row where those texts repeat, else as
+// the same repetition of them; only the cells changed here are set, and a
+// counter changed on both sides gets this table's change added to the file's
+// value. A record the file no longer holds is named in `lost`, never added.
+// The table and `questionLines` then hold what was written.
+MergeOutcome saveMerging(Grid& table, LineList& questionLines, const std::string& currentFile);
 
 // The part of a path after its last "/" that has a character after it, cut to
 // 30 characters (UTF-8 characters, not bytes); "" when there is no such "/".
