@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "base/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,10 +25,28 @@ struct Fd {
 // name from blocking the program.
 constexpr int kAppend = O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
+// The file's last line, when it has no line end: read back from its end, at
+// most kMaxLastLine bytes of it.
+constexpr std::size_t kMaxLastLine = 1 << 20;
+
+bool endsInWholeLine(int fd, std::uintmax_t size,
+                     const std::function<bool(std::string_view)>& isWhole) {
+    if (!isWhole || mayEndInATornLine(size)) return false;
+    const std::size_t length =
+        static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxLastLine));
+    std::string tail(length, '\0');
+    if (::pread(fd, tail.data(), length, static_cast<off_t>(size - length)) !=
+        static_cast<ssize_t>(length))
+        return false;
+    const std::size_t newline = tail.rfind('\n');
+    if (newline == std::string::npos && length < size) return false; // longer than read
+    return isWhole(std::string_view(tail).substr(newline == std::string::npos ? 0 : newline + 1));
+}
+
 } // namespace
 
 void appendLine(const std::string& path, std::string_view header, std::string_view tornMark,
-                std::string_view line) {
+                std::string_view line, const std::function<bool(std::string_view)>& isWhole) {
     const std::string target = resolveName(path);
     const std::string shown = utf8ToCp1251(fullPath(target));
     Fd out{::open(target.c_str(), kAppend, 0666)};
@@ -53,7 +72,12 @@ void appendLine(const std::string& path, std::string_view header, std::string_vi
         bytes += '\n';
     } else {
         char last = '\n';
-        if (::pread(out.fd, &last, 1, st.st_size - 1) == 1 && last != '\n') bytes.append(tornMark);
+        if (::pread(out.fd, &last, 1, st.st_size - 1) == 1 && last != '\n') {
+            if (endsInWholeLine(out.fd, static_cast<std::uintmax_t>(st.st_size), isWhole))
+                bytes += '\n';
+            else
+                bytes.append(tornMark);
+        }
     }
     bytes.append(line);
 

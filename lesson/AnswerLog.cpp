@@ -132,8 +132,15 @@ std::string answerLine(std::time_t when, std::string_view fileName, const Judged
 void appendAnswer(const std::string& path, std::time_t when, std::string_view fileName,
                   const JudgedAnswer& answer) {
     // A TAB and a line end after a torn line give it one field too many, or
-    // an empty pass, so it never reads as an answer.
-    base::appendLine(path, kHeader, "\t\n", answerLine(when, fileName, answer));
+    // an empty pass, so it never reads as an answer; a whole last line that
+    // only lost its line end gets it back.
+    AnswerReader reader;
+    LoggedAnswer read;
+    base::appendLine(path, kHeader, "\t\n", answerLine(when, fileName, answer),
+                     [&](std::string_view last) {
+                         if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
+                         return last == answersLogHeader() || reader.parse(last, read);
+                     });
 }
 
 bool AnswerReader::parse(std::string_view line, LoggedAnswer& out) {

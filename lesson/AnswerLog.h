@@ -20,8 +20,11 @@
 // end reads as LF).
 // Each answer is appended with one write of its whole line (base::appendLine);
 // the rest of a line torn by a kill gets a TAB and its line end from the next
-// append. A line without its line end, with another number of fields or with a
-// field that does not read as above is skipped and counted, never fatal.
+// append. A line with another number of fields or with a field that does not
+// read as above is skipped and counted, never fatal; so is a last line without
+// its line end where a tear may have cut it (it ends at a page boundary of the
+// file). Elsewhere a whole last line without its line end counts.
+#include "base/AppendFile.h"
 #include "lesson/Lesson.h"
 
 #include <ctime>
@@ -86,7 +89,9 @@ struct LogCount {
 
 // Calls `onAnswer` for every readable line of the log's bytes, in order, and
 // counts the others. The header line (the first line, when it is the header)
-// is neither; a last line without its line end is broken (torn).
+// is neither. A last line without its line end counts when it reads and the
+// log's size tells that no tear cut it (base::mayEndInATornLine); else it is
+// broken.
 template <typename F> LogCount forEachAnswer(std::string_view bytes, F&& onAnswer) {
     LogCount count;
     AnswerReader reader;
@@ -94,10 +99,13 @@ template <typename F> LogCount forEachAnswer(std::string_view bytes, F&& onAnswe
     std::size_t at = 0;
     bool first = true;
     while (at < bytes.size()) {
-        const std::size_t end = bytes.find('\n', at);
+        std::size_t end = bytes.find('\n', at);
         if (end == std::string_view::npos) {
-            ++count.broken;
-            break;
+            if (base::mayEndInATornLine(bytes.size())) {
+                ++count.broken;
+                break;
+            }
+            end = bytes.size();
         }
         std::string_view line = bytes.substr(at, end - at);
         at = end + 1;

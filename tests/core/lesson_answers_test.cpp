@@ -128,11 +128,50 @@ TEST(AnswerLog, BrokenLinesAreSkippedAndCounted) {
     for (const char* line : broken)
         log += std::string(line) + "\n";
     log += good + "\r\n"; // a line end of another system is still a line end
-    log += good;          // the last line without its line end: torn
     const auto [read, count] = readAll(log);
     EXPECT_EQ(count.answers, 2u);
     EXPECT_EQ(read.size(), 2u);
-    EXPECT_EQ(count.broken, std::size(broken) + 1);
+    EXPECT_EQ(count.broken, std::size(broken));
+}
+
+// The log `head` followed by answers of cat, the first of them with an English
+// text as long as it takes for the whole to end `offset` bytes past a page
+// boundary of the file.
+std::string logEndingAt(std::string head, std::size_t offset, std::string_view last) {
+    const std::size_t page = base::kTearBoundary;
+    const std::size_t bare =
+        lesson::answerLine(0, "w.DBT", {"", "", Direction::English, true, 1}).size();
+    std::size_t length = (2 * page - (head.size() + bare + last.size()) % page + offset) % page;
+    head +=
+        lesson::answerLine(0, "w.DBT", {std::string(length, 'c'), "", Direction::English, true, 1});
+    head += last;
+    return head;
+}
+
+// A tear ends where a page of the file ends; a last line that lost only its
+// line end (a text editor's save) ends anywhere.
+TEST(AnswerLog, AWholeLastLineWithoutItsLineEndCountsUnlessATearMayHaveCutIt) {
+    const std::string good = "2026-12-22T09:07:05+02:00\tw.DBT\tcat\tкотка\ten-bg\tright\t1";
+    const std::string sixFields = "2026-12-22T09:07:05+02:00\tw.DBT\tcat\tкотка\ten-bg\tright";
+    struct Case {
+        const char* what;
+        std::string log;
+        std::size_t answers;
+        std::size_t broken;
+    };
+    const Case cases[] = {
+        {"a whole line off a page boundary", logEndingAt(kHeader, 17, good), 2, 0},
+        {"with a CR", logEndingAt(kHeader, 18, good + "\r"), 2, 0},
+        {"a whole line ending at a page boundary", logEndingAt(kHeader, 0, good), 1, 1},
+        {"a cut line off a page boundary", logEndingAt(kHeader, 5, sixFields), 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.log.back(), '\n');
+        const auto [read, count] = readAll(c.log);
+        EXPECT_EQ(count.answers, c.answers);
+        EXPECT_EQ(count.broken, c.broken);
+    }
 }
 
 TEST(AnswerLog, ALogWithoutItsHeaderIsReadAllTheSame) {
@@ -169,19 +208,36 @@ TEST_F(AppendTest, ATornLastLineIsMarkedBrokenAndTheNextAnswerIsWhole) {
     JudgedAnswer repeat = cat;
     repeat.pass = 12;
     const std::string twelve = lesson::answerLine(0, "w.DBT", repeat);
-    // Cut anywhere, even where the rest would read as a whole line of pass 1.
+    // Cut at a page boundary anywhere in the line, even where the rest would
+    // read as a whole line of pass 1.
     for (const std::size_t cut : {std::size_t{20}, twelve.size() - 2, twelve.size() - 3,
                                   twelve.size() - 4, twelve.size() - 8}) {
         SCOPED_TRACE(cut);
-        writeBytes(log, kHeader + line + twelve.substr(0, cut));
+        const std::string torn = logEndingAt(kHeader, 0, twelve.substr(0, cut));
+        writeBytes(log, torn);
         lesson::appendAnswer(log, 0, "w.DBT", cat);
-        EXPECT_EQ(readBytes(log), kHeader + line + twelve.substr(0, cut) + "\t\n" + line);
+        EXPECT_EQ(readBytes(log), torn + "\t\n" + line);
         const auto [read, count] = readAll(readBytes(log));
         EXPECT_EQ(count.answers, 2u);
         EXPECT_EQ(count.broken, 1u);
         for (const Read& r : read)
             EXPECT_EQ(r.pass, 1);
     }
+}
+
+TEST_F(AppendTest, AWholeLastLineThatLostItsLineEndGetsItBack) {
+    const std::string line = lesson::answerLine(0, "w.DBT", cat);
+    JudgedAnswer repeat = cat;
+    repeat.pass = 2;
+    const std::string saved = logEndingAt(
+        kHeader, 100, lesson::answerLine(0, "w.DBT", repeat).substr(0, line.size() - 1));
+    writeBytes(log, saved);
+    lesson::appendAnswer(log, 0, "w.DBT", cat);
+    EXPECT_EQ(readBytes(log), saved + "\n" + line);
+    const auto [read, count] = readAll(readBytes(log));
+    EXPECT_EQ(count.answers, 3u);
+    EXPECT_EQ(count.broken, 0u);
+    EXPECT_EQ(read[1].pass, 2);
 }
 
 TEST_F(AppendTest, ASymbolicLinkAtTheNameIsReplacedNotWrittenThrough) {

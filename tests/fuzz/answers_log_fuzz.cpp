@@ -5,6 +5,7 @@
 // figures computed from any log keep their bounds.
 #include "FuzzSupport.h"
 
+#include "base/AppendFile.h"
 #include "base/Cp1251.h"
 #include "base/Grid.h"
 #include "lesson/AnswerLog.h"
@@ -76,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (ch == '\n') ++lines;
     if (!log.empty() && log.back() != '\n') ++lines;
     const std::string_view first = std::string_view(log).substr(0, log.find('\n'));
-    const bool header = log.find('\n') != std::string::npos &&
+    const bool ended = log.find('\n') != std::string::npos;
+    const bool header = (ended || !base::mayEndInATornLine(log.size())) &&
                         (first == lesson::answersLogHeader() ||
                          (first.size() == lesson::answersLogHeader().size() + 1 &&
                           first.back() == '\r' && first.starts_with(lesson::answersLogHeader())));
@@ -87,9 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t at = 0, k = 0;
     bool firstLine = true;
     while (at < log.size()) {
-        const auto end = log.find('\n', at);
-        if (end == std::string::npos) break;
-        std::string line = log.substr(at, end - at + 1);
+        auto end = log.find('\n', at);
+        // A last line without its line end reads as if it had one, where it reads.
+        if (end == std::string::npos) {
+            if (base::mayEndInATornLine(log.size())) break;
+            end = log.size();
+        }
+        std::string line = log.substr(at, end - at) + "\n";
         at = end + 1;
         if (line.size() >= 2 && line[line.size() - 2] == '\r') line.erase(line.size() - 2, 1);
         const bool isHeader = firstLine && line == std::string(lesson::answersLogHeader()) + "\n";
