@@ -139,10 +139,10 @@ inline constexpr std::string_view kHitOf = "%1 от %2";
 inline constexpr std::string_view kNoHit = "няма";
 
 // Main window: import and export
-inline constexpr std::string_view kMenuImport = "&Внасяне...";
+inline constexpr std::string_view kMenuImport = "Внасяне...";
 inline constexpr std::string_view kMenuImportHint =
     "Нова база от речник kvtml или от текст CSV/TSV";
-inline constexpr std::string_view kMenuExport = "И&знасяне...";
+inline constexpr std::string_view kMenuExport = "Изнасяне...";
 inline constexpr std::string_view kMenuExportHint =
     "Текущата база като речник kvtml или като текст с табулации";
 inline constexpr std::string_view kImportFilter =

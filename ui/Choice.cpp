@@ -37,6 +37,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -182,30 +183,35 @@ void TFormChoice::createMenu() {
     auto handler = [this](QAction* action, void (TFormChoice::*method)()) {
         connect(action, &QAction::triggered, this, ui::guardedHandler(this, method));
     };
-    auto item = [](QWidget* owner, const char* name, std::string_view caption) {
-        auto* action = new QAction(qs(caption), owner);
+    // Each caption with its mnemonic, a letter of its own within its menu.
+    auto item = [](QWidget* owner, const char* name, std::string_view caption, QChar letter) {
+        auto* action = new QAction(ui::withMnemonic(caption, letter), owner);
         action->setObjectName(QString::fromLatin1(name));
         return action;
+    };
+    auto menu = [](auto* owner, const char* name, std::string_view caption, QChar letter) {
+        QMenu* m = owner->addMenu(ui::withMnemonic(caption, letter));
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
     };
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     bar->setFont(QApplication::font()); // menus speak in the system's font
 
-    FileOperations = bar->addMenu(qs(msg::kMenuFile));
-    FileOperations->setObjectName(QStringLiteral("FileOperations"));
+    FileOperations = menu(bar, "FileOperations", msg::kMenuFile, u'Ф');
     FileOperations->setToolTipsVisible(true);
-    FileLoad = item(this, "FileLoad", msg::kMenuLoad);
+    FileLoad = item(this, "FileLoad", msg::kMenuLoad, u'З');
     FileLoad->setToolTip(qs(msg::kMenuLoadHint));
     FileLoad->setStatusTip(qs(msg::kMenuLoadHint));
-    FileEdit = item(this, "FileEdit", msg::kMenuEdit);
-    AddFromInternet = item(this, "AddFromInternet", msg::kMenuAddFromInternet);
+    FileEdit = item(this, "FileEdit", msg::kMenuEdit, u'Р');
+    AddFromInternet = item(this, "AddFromInternet", msg::kMenuAddFromInternet, u'Д');
     FileOperations->addActions({FileLoad, FileEdit, AddFromInternet});
     handler(FileLoad, &TFormChoice::FileLoadClick);
     handler(FileEdit, &TFormChoice::FileEditClick);
-    FileImport = item(this, "FileImport", msg::kMenuImport);
+    FileImport = item(this, "FileImport", msg::kMenuImport, u'В');
     FileImport->setToolTip(qs(msg::kMenuImportHint));
     FileImport->setStatusTip(qs(msg::kMenuImportHint));
-    FileExport = item(this, "FileExport", msg::kMenuExport);
+    FileExport = item(this, "FileExport", msg::kMenuExport, u'И');
     FileExport->setToolTip(qs(msg::kMenuExportHint));
     FileExport->setStatusTip(qs(msg::kMenuExportHint));
     FileOperations->addSeparator();
@@ -213,40 +219,37 @@ void TFormChoice::createMenu() {
     handler(FileImport, &TFormChoice::FileImportClick);
     handler(FileExport, &TFormChoice::FileExportClick);
 
-    QuestionChoice = item(this, "QuestionChoice", msg::kMenuQuestionChoice);
+    QuestionChoice = item(this, "QuestionChoice", msg::kMenuQuestionChoice, u'И');
     bar->addAction(QuestionChoice);
     handler(QuestionChoice, &TFormChoice::QuestionChoiceClick);
 
-    SortByCount = bar->addMenu(qs(msg::kMenuSortByCount));
-    SortByCount->setObjectName(QStringLiteral("SortByCount"));
-    N3 = item(this, "N3", msg::kMenuSortByCount);
+    SortByCount = menu(bar, "SortByCount", msg::kMenuSortByCount, u'С');
+    N3 = item(this, "N3", msg::kMenuSortByCount, u'С');
     SortByCount->addAction(N3);
     handler(N3, &TFormChoice::N3Click);
-    N4 = SortByCount->addMenu(qs(msg::kMenuWipe));
-    N4->setObjectName(QStringLiteral("N4"));
-    N5 = item(this, "N5", msg::kMenuOfCounter);
+    N4 = menu(SortByCount, "N4", msg::kMenuWipe, u'З');
+    N5 = item(this, "N5", msg::kMenuOfCounter, u'н');
     N4->addAction(N5);
     handler(N5, &TFormChoice::N5Click);
 
-    WithWord = item(this, "WithWord", msg::kMenuWithWord);
+    WithWord = item(this, "WithWord", msg::kMenuWithWord, u'д');
     bar->addAction(WithWord);
     handler(WithWord, &TFormChoice::WithWordClick);
-    N1 = item(this, "N1", msg::kMenuHelp);
+    N1 = item(this, "N1", msg::kMenuHelp, u'П');
     bar->addAction(N1);
     handler(N1, &TFormChoice::N1Click);
-    ExitTorvik = item(this, "ExitTorvik", msg::kMenuExit);
+    ExitTorvik = item(this, "ExitTorvik", msg::kMenuExit, u'х');
     bar->addAction(ExitTorvik);
     connect(ExitTorvik, &QAction::triggered, this, &QWidget::close);
-    N2 = item(this, "N2", "!");
+    N2 = item(this, "N2", "!", u'!');
     bar->addAction(N2);
     handler(N2, &TFormChoice::N2Click);
 
     // The menu bar would show a picture in place of the caption, so the picture
     // goes on the command inside.
-    BreakOfWords = bar->addMenu(qs(msg::kMenuBreakOfWords));
-    BreakOfWords->setObjectName(QStringLiteral("BreakOfWords"));
+    BreakOfWords = menu(bar, "BreakOfWords", msg::kMenuBreakOfWords, u'Р');
     BreakOfWords->setEnabled(false);
-    N6 = item(this, "N6", msg::kMenuConfirm);
+    N6 = item(this, "N6", msg::kMenuConfirm, u'П');
     N6->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     handler(N6, &TFormChoice::N6Click);
     BreakOfWords->addAction(N6);
@@ -254,12 +257,21 @@ void TFormChoice::createMenu() {
     // Speech is a submenu at the end of the file menu, after its commands: the
     // menu bar has no room left for another menu of its own.
     FileOperations->addSeparator();
-    Speech = FileOperations->addMenu(qs(msg::kMenuSpeech));
-    Speech->setObjectName(QStringLiteral("Speech"));
-    SpeakQuestions = item(this, "SpeakQuestions", msg::kMenuSpeakQuestions);
+    Speech = menu(FileOperations, "Speech", msg::kMenuSpeech, u'Г');
+    SpeakQuestions = item(this, "SpeakQuestions", msg::kMenuSpeakQuestions, u'И');
     SpeakQuestions->setCheckable(true);
     Speech->addAction(SpeakQuestions);
     handler(SpeakQuestions, &TFormChoice::SpeakQuestionsClick);
+
+    // F10 opens the first menu, as in other programs.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(FileOperations->menuAction()); });
+}
+
+// The sort command's caption names the mode a click turns on; its mnemonic is
+// its first letter.
+void TFormChoice::setN3Caption(std::string_view caption) {
+    N3->setText(ui::withMnemonic(caption, qs(caption).front()));
 }
 
 base::Grid& TFormChoice::questionTable() {
@@ -388,7 +400,7 @@ void TFormChoice::FileLoadClick() {
         QuestionLines = base::LineList::split(bytes);
         MaskEdit1->setText(QStringLiteral("1"));
         MaskEdit2->setText(QStringLiteral("10"));
-        N3->setText(qs(msg::kWithSort));
+        setN3Caption(msg::kWithSort);
         Label4->setText(qs(msg::kSortOff));
         const bool words = base::isExactlyWords(QuestionLines.firstLine());
         AddFromInternet->setEnabled(!words);
@@ -423,12 +435,12 @@ void TFormChoice::N3Click() {
     if (Label4->text() == qs(msg::kSortOn)) {
         Label4->setText(qs(msg::kSortOff));
         ui::setLabelColor(Label4, ui::kLime);
-        N3->setText(qs(msg::kWithSort));
+        setN3Caption(msg::kWithSort);
         MaskEdit1->setText(QStringLiteral("1"));
     } else {
         Label4->setText(qs(msg::kSortOn));
         ui::setLabelColor(Label4, ui::kYellow);
-        N3->setText(qs(msg::kSortOff));
+        setN3Caption(msg::kSortOff);
         MaskEdit1->setText(QStringLiteral("1"));
         MaskEdit2->setText(QStringLiteral("10"));
     }
@@ -622,11 +634,11 @@ void TFormChoice::Label4DblClick() {
 }
 
 void TFormChoice::createProgressMenu() {
-    MenuProgress = menuBar()->addMenu(qs(msg::kMenuProgress));
+    MenuProgress = menuBar()->addMenu(ui::withMnemonic(msg::kMenuProgress, u'Н'));
     MenuProgress->setObjectName(QStringLiteral("MenuProgress"));
-    ReviewToday = MenuProgress->addAction(qs(msg::kMenuReviewToday));
+    ReviewToday = MenuProgress->addAction(ui::withMnemonic(msg::kMenuReviewToday, u'П'));
     ReviewToday->setObjectName(QStringLiteral("ReviewToday"));
-    Statistics = MenuProgress->addAction(qs(msg::kMenuStatistics));
+    Statistics = MenuProgress->addAction(ui::withMnemonic(msg::kMenuStatistics, u'С'));
     Statistics->setObjectName(QStringLiteral("Statistics"));
     connect(ReviewToday, &QAction::triggered, this,
             ui::guardedHandler(this, &TFormChoice::ReviewTodayClick));

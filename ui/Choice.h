@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QAction;
 class QLabel;
@@ -151,6 +152,7 @@ private:
     void FormClose();
     void createControls();
     void createMenu();
+    void setN3Caption(std::string_view caption);
     void showPage(const char* name);
     void setRecordCount();
     void UpLoad();

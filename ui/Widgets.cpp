@@ -229,6 +229,24 @@ void fitLabelFont(QLabel* label, const QString& family, int pixels, const QStrin
     label->setFont(font);
 }
 
+QString withMnemonic(std::string_view caption, QChar letter) {
+    QString text = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+    text.replace(u'&', QStringLiteral("&&"));
+    const qsizetype at = text.indexOf(letter);
+    if (at >= 0) text.insert(at, u'&');
+    return text;
+}
+
+QString plainCaption(const QString& caption) {
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && ++i == caption.size()) break;
+        text += caption[i];
+    }
+    return text;
+}
+
 void setLabelColor(QLabel* label, const QColor& color) {
     QPalette pal = label->palette();
     pal.setColor(QPalette::Window, color);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <string_view>
 #include <thread>
 
 class QWidget;
@@ -119,6 +120,13 @@ inline constexpr QColor kLime{0, 255, 0};
 inline constexpr QColor kYellow{255, 255, 0};
 inline constexpr QColor kMoneyGreen{192, 220, 192};
 inline constexpr QColor kAqua{0, 255, 255};
+
+// A menu caption with `letter`, its first occurrence, marked as the caption's
+// mnemonic: Alt and the letter on the menu bar, the letter alone in an open
+// menu, run it, and the letter is drawn underlined. The caption reads as before
+// with the marks taken out (plainCaption).
+QString withMnemonic(std::string_view caption, QChar letter);
+QString plainCaption(const QString& caption);
 
 // Shows a window modally and returns when it has been hidden again.
 void showModal(QWidget* window);

@@ -53,7 +53,7 @@ TEST_F(ChoiceTest, StartsWithoutWordsFileOnTheSampleRecord) {
     EXPECT_EQ(ui::labelColor(FormChoice->Label4), ui::kLime);
     EXPECT_EQ(FormChoice->Label5->text(), q("Въпросите са Английски"));
     EXPECT_EQ(ui::labelColor(FormChoice->Label5), ui::kLime);
-    EXPECT_EQ(FormChoice->N3->text(), q("Със сортиране"));
+    EXPECT_EQ(ui::plainCaption(FormChoice->N3->text()), q("Със сортиране"));
     EXPECT_EQ(FormChoice->MaskEdit1->text(), "1");
     EXPECT_EQ(FormChoice->MaskEdit2->text(), "10");
     EXPECT_FALSE(FormChoice->AddFromInternet->isEnabled());
@@ -275,7 +275,7 @@ TEST_F(ChoiceTest, DirectionToggleTwiceReturnsAndLeavesSortOff) {
     FormChoice->N3->trigger();
     EXPECT_EQ(FormChoice->Label4->text(), q("Сортиране по брояч"));
     EXPECT_EQ(ui::labelColor(FormChoice->Label4), ui::kYellow);
-    EXPECT_EQ(FormChoice->N3->text(), q("Без сортиране"));
+    EXPECT_EQ(ui::plainCaption(FormChoice->N3->text()), q("Без сортиране"));
     FormChoice->QuestionChoice->trigger();
     EXPECT_EQ(FormChoice->Label5->text(), q("Въпросите са Български"));
     EXPECT_EQ(ui::labelColor(FormChoice->Label5), ui::kYellow);
@@ -285,7 +285,7 @@ TEST_F(ChoiceTest, DirectionToggleTwiceReturnsAndLeavesSortOff) {
               (QStringList{"message: " + q("Въпросите са Български"), kEnglishMessage}));
     EXPECT_EQ(FormChoice->Label5->text(), q("Въпросите са Английски"));
     EXPECT_EQ(FormChoice->Label4->text(), q("Без сортиране"));
-    EXPECT_EQ(FormChoice->N3->text(), q("Със сортиране"));
+    EXPECT_EQ(ui::plainCaption(FormChoice->N3->text()), q("Със сортиране"));
 }
 
 TEST_F(ChoiceTest, SortToggleSetsTheInputsButNotTheSelection) {

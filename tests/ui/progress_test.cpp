@@ -130,7 +130,7 @@ protected:
 TEST_F(ProgressTest, TheProgressMenuComesAfterTheOtherItems) {
     QStringList bar;
     for (QAction* a : FormChoice->menuBar()->actions())
-        bar << a->text();
+        bar << ui::plainCaption(a->text());
     // The program's own items keep their places; other menus may follow them.
     const QStringList own{
         q("Файл"), q("Избор на въпроси"),       q("Сортиране"), q("С дума"), q("Помощ"), q("Изход"),
@@ -140,7 +140,7 @@ TEST_F(ProgressTest, TheProgressMenuComesAfterTheOtherItems) {
     EXPECT_EQ(FormChoice->QuestionChoice->menu(), nullptr) << "still a command of its own";
     QStringList items;
     for (QAction* a : FormChoice->MenuProgress->actions())
-        items << a->text();
+        items << ui::plainCaption(a->text());
     EXPECT_EQ(items, (QStringList{q("Преговор за днес"), q("Статистика")}));
 }
 

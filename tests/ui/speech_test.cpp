@@ -102,7 +102,7 @@ TEST_F(SpeechTest, TheSpeechSubmenuEndsTheFileMenuAndTheMenuBarStaysAsItWas) {
     startForms();
     QStringList bar;
     for (QAction* a : FormChoice->menuBar()->actions())
-        bar << a->text();
+        bar << ui::plainCaption(a->text());
     EXPECT_FALSE(bar.contains(q("Говор")));
     EXPECT_EQ(bar.mid(0, 8),
               (QStringList{q("Файл"), q("Избор на въпроси"), q("Сортиране"), q("С дума"),
@@ -112,9 +112,10 @@ TEST_F(SpeechTest, TheSpeechSubmenuEndsTheFileMenuAndTheMenuBarStaysAsItWas) {
     EXPECT_EQ(file.mid(0, 3), (QList<QAction*>{FormChoice->FileLoad, FormChoice->FileEdit,
                                                FormChoice->AddFromInternet}));
     EXPECT_EQ(file.back(), FormChoice->Speech->menuAction());
-    EXPECT_EQ(FormChoice->Speech->title(), q("Говор"));
+    EXPECT_EQ(ui::plainCaption(FormChoice->Speech->title()), q("Говор"));
     EXPECT_EQ(FormChoice->Speech->actions(), QList<QAction*>{FormChoice->SpeakQuestions});
-    EXPECT_EQ(FormChoice->SpeakQuestions->text(), q("Изговаряне на английските въпроси"));
+    EXPECT_EQ(ui::plainCaption(FormChoice->SpeakQuestions->text()),
+              q("Изговаряне на английските въпроси"));
     EXPECT_TRUE(FormChoice->SpeakQuestions->isCheckable());
 }
 
