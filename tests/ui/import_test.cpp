@@ -75,6 +75,35 @@ TEST_F(ImportDialogTest, StartsWithTheGuessAndPreviewsEveryChange) {
     EXPECT_TRUE(dialog.OkButton->isEnabled());
 }
 
+// Tab goes through the dialog's controls and leaves the preview for the
+// buttons; a screen reader names each column box by its label.
+TEST_F(ImportDialogTest, TabLeavesThePreviewAndTheBoxesAreNamedByTheirLabels) {
+    load("deck.csv", "English;Bulgarian\r\ndog;куче\r\ncat;котка\r\nsun;слънце\r\n");
+    ui::ImportDialog dialog(source);
+    dialog.show();
+    ASSERT_TRUE(testutil::activate(&dialog));
+    dialog.Preview->setFocus();
+    dialog.Preview->setCurrentIndex(dialog.Preview->model()->index(0, 0));
+    ASSERT_EQ(QApplication::focusWidget(), dialog.Preview);
+    testutil::pressKey(&dialog, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.OkButton) << "Tab leaves the table";
+    testutil::pressKey(&dialog, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Preview);
+    testutil::pressKey(&dialog, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.ColumnBoxes[tools::BulgarianCounter]);
+
+    const char* labels[] = {"Английски", "Български", "Транскрипция", "Брояч англ.", "Брояч бълг."};
+    for (int t = 0; t < tools::kTargetCount; ++t) {
+        QComboBox* box = dialog.ColumnBoxes[static_cast<std::size_t>(t)];
+        EXPECT_EQ(box->accessibleName(), q(labels[t]));
+        int buddies = 0;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            buddies += label->buddy() == box;
+        EXPECT_EQ(buddies, 1) << labels[t];
+    }
+    EXPECT_EQ(dialog.SeparatorBox->accessibleName(), q("Разделител"));
+}
+
 TEST_F(ImportDialogTest, ASeparatorThatBreaksTheQuotingIsShownAndCannotBeTaken) {
     // Read with commas the text is sound; with semicolons a quote closes
     // before a comma.
