@@ -198,6 +198,7 @@ inline constexpr std::string_view kMenuProgress = "Напредък";
 inline constexpr std::string_view kMenuReviewToday = "Преговор за днес";
 inline constexpr std::string_view kMenuStatistics = "Статистика";
 inline constexpr std::string_view kDueToday = "За преговор днес: ";
+inline constexpr std::string_view kReviewLesson = "Преговор за днес";
 inline constexpr std::string_view kNothingDue = "Днес няма въпроси за преговор";
 inline constexpr std::string_view kStatisticsCaption = "Статистика";
 inline constexpr std::string_view kChartAnswers = "Отговори по дни";

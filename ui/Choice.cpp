@@ -530,7 +530,8 @@ void TFormChoice::Button1Click() {
     if (outcome.start) startLesson();
 }
 
-void TFormChoice::startLesson() {
+void TFormChoice::startLesson(bool review) {
+    ReviewLesson = review;
     hide();
     FormQ_A->show();
 }
@@ -667,7 +668,7 @@ void TFormChoice::ReviewTodayClick() {
     }
     MaskEdit1->setText(QStringLiteral("1"));
     MaskEdit2->setText(QString::number(count));
-    startLesson();
+    startLesson(true);
 }
 
 void TFormChoice::StatisticsClick() {

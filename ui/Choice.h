@@ -100,6 +100,8 @@ public:
     QAction* ReviewToday;
     QAction* Statistics;
     QLabel* LabelDue;
+    // The lesson being asked is today's review.
+    bool ReviewLesson = false;
     ui::StatisticsWindow* FormStatistics = nullptr; // created when first shown
 
     // Replaces the content of `table` by the records of the file.
@@ -158,7 +160,7 @@ private:
     void UpLoad();
     void LoadHistory();
     void showHistory();
-    void startLesson();
+    void startLesson(bool review = false);
     void applyFocus(lesson::Focus focus);
     void createProgressMenu();
     void showDueCount();

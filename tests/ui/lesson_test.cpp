@@ -121,6 +121,35 @@ TEST_F(LessonTest, LeavingTheLessonSavesNothing) {
     EXPECT_TRUE(std::filesystem::exists(file("POSITION2.PO")));
 }
 
+// The word count is for word lists: a lesson on a sentence list shows none,
+// neither the label's own name nor the count a word-list lesson left.
+TEST_F(LessonTest, ASentenceListLessonShowsNoWordCount) {
+    testutil::TempDir other;
+    writeBytes(other.file("s.DBT"), cp("The cat sleeps.\tКотката спи.\t\t\t\t\r\n"
+                                       "A dog, a cat.\tКуче, котка.\t\t\t\t\r\n"));
+    writeBytes(file("WORDS.DBT"), "WORDS\r\n");
+    for (const bool afterWordList : {false, true}) {
+        SCOPED_TRACE(afterWordList);
+        QDir::setCurrent(QString::fromStdString(home.path())); // the load went to the other folder
+        restart();
+        if (afterWordList) {
+            chooseRun("2", "1");
+            ASSERT_TRUE(FormQ_A->isVisible());
+            ASSERT_EQ(FormQ_A->Label4->text(), q("Брой думи: 1"));
+            QTest::mouseClick(FormQ_A->Button1, Qt::LeftButton);
+        }
+        dialogs.openAnswers.push_back(QString::fromStdString(other.file("s.DBT")));
+        FormChoice->FileLoad->trigger();
+        chooseRun("1", "2");
+        ASSERT_TRUE(FormQ_A->isVisible());
+        EXPECT_EQ(FormQ_A->Label1->text(), q("The cat sleeps. - 1"));
+        EXPECT_EQ(FormQ_A->Label4->text(), "");
+        answer("котката спи");
+        EXPECT_EQ(FormQ_A->Label4->text(), "");
+        QTest::mouseClick(FormQ_A->Button1, Qt::LeftButton);
+    }
+}
+
 TEST_F(LessonTest, EscClearsTheAnswerWithoutJudging) {
     chooseRun("2", "1");
     type(FormQ_A->Edit1, "xyz");
@@ -189,8 +218,8 @@ TEST_F(LessonTest, ReadOnlyBaseAtTheEndKeepsTheDrillAndWritesNoRecord) {
     const QStringList shown = dialogs.take();
     // The answers log cannot be created either: that is said first, once.
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], "error: Cannot create file \"" + QString::fromStdString(file("ANSWERS.tsv")) +
-                            "\". Permission denied.");
+    EXPECT_EQ(shown[0], "error: Cannot create file \"" +
+                            QString::fromStdString(file("ANSWERS.tsv")) + "\". Permission denied.");
     EXPECT_TRUE(shown[1].startsWith("error: Cannot create file")) << shown[1].toStdString();
     EXPECT_TRUE(shown[1].contains("words.DBT")) << shown[1].toStdString();
     EXPECT_TRUE(FormQ_A->isVisible());

@@ -159,6 +159,7 @@ TEST_F(ProgressTest, AReviewLessonAsksTheDueRecordsMostOverdueFirst) {
     clickProgressItem(FormChoice->ReviewToday);
     ASSERT_TRUE(FormQ_A->isVisible());
     EXPECT_FALSE(FormChoice->isVisible());
+    EXPECT_EQ(FormQ_A->windowTitle(), q("Преговор за днес - words.DBT"));
     EXPECT_EQ(FormChoice->MaskEdit1->text(), "1");
     EXPECT_EQ(FormChoice->MaskEdit2->text(), "3");
     EXPECT_EQ(FormQ_A->Label1->text(), "cat - 2");
@@ -194,6 +195,11 @@ TEST_F(ProgressTest, AReviewLessonAsksTheDueRecordsMostOverdueFirst) {
     EXPECT_EQ(dialogs.take(), QStringList{"message: " + q("Днес няма въпроси за преговор")});
     EXPECT_FALSE(FormQ_A->isVisible());
     EXPECT_TRUE(FormChoice->isVisible());
+    // An ordinary lesson after it names the sort mode again.
+    FormChoice->MaskEdit2->setText("1");
+    QTest::keyClick(FormChoice->MaskEdit2, Qt::Key_Return);
+    ASSERT_TRUE(FormQ_A->isVisible());
+    EXPECT_EQ(FormQ_A->windowTitle(), q("Без сортиране - words.DBT"));
 }
 
 TEST_F(ProgressTest, ALogThatCannotBeWrittenIsReportedOnceAndTheLessonGoesOn) {
