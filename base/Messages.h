@@ -173,7 +173,8 @@ inline constexpr std::string_view kOk = "Внасяне";
 inline constexpr std::string_view kCancel = "Отказ";
 
 // Command line
-inline constexpr std::string_view kUsageHead = "Употреба: Torvik [опция ...]\n"
+// %1: the name the program was called by
+inline constexpr std::string_view kUsageHead = "Употреба: %1 [опция ...]\n"
                                                "Без опции програмата отваря своите прозорци.\n";
 inline constexpr std::string_view kUsageHelp = "  --help  този текст\n";
 inline constexpr std::string_view kUsageImport =
