@@ -53,6 +53,12 @@ const QString kSansSerif = QStringLiteral("MS Sans Serif");
 
 constexpr int kClientWidth = 721;
 constexpr int kClientHeight = 513;
+// The record count's box in the design: its right edge and its least width.
+constexpr int kRecordCountRight = 152;
+constexpr int kRecordCountWidth = 88;
+// The due count's box, which grows to the left up to the direction label.
+constexpr int kDueRight = 629;
+constexpr int kDueWidth = 210;
 
 } // namespace
 
@@ -100,7 +106,8 @@ void TFormChoice::createControls() {
     setCentralWidget(client);
 
     // The record count keeps its right edge in place as the text grows.
-    Label1 = ui::place<QLabel>(client, "Label1", 0, 0, 152, 16, qs(msg::kRecordCountDesign));
+    Label1 = ui::place<QLabel>(client, "Label1", kRecordCountRight - kRecordCountWidth, 0,
+                               kRecordCountWidth, 16, qs(msg::kRecordCountDesign));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1->setFont(ui::pixelFont(kSansSerif, 13));
 
@@ -295,7 +302,14 @@ void TFormChoice::showPage(const char* name) {
 }
 
 void TFormChoice::setRecordCount() {
-    Label1->setText(qs(msg::kRecordCount) + QString::number(QuestionLines.count()));
+    showRecordCount(QuestionLines.count());
+}
+
+// The record count's right edge stays where the design has it; the window's
+// left edge is as far as it goes.
+void TFormChoice::showRecordCount(std::size_t count) {
+    ui::setTextGrowingLeft(Label1, qs(msg::kRecordCount) + QString::number(count),
+                           kRecordCountRight, kRecordCountWidth, 0, kSansSerif, 13);
 }
 
 void TFormChoice::FormCreate() {
@@ -647,8 +661,15 @@ void TFormChoice::createProgressMenu() {
             ui::guardedHandler(this, &TFormChoice::StatisticsClick));
 
     // Beside the mode labels, below the question-count prompt.
-    LabelDue = ui::place<QLabel>(centralWidget(), "LabelDue", 419, 16, 210, 13);
+    LabelDue =
+        ui::place<QLabel>(centralWidget(), "LabelDue", kDueRight - kDueWidth, 16, kDueWidth, 13);
     ui::fitLabelFont(LabelDue, kSansSerif, 11, {qs(msg::kDueToday) + "99999"});
+    dueFontPixels_ = LabelDue->font().pixelSize();
+}
+
+void TFormChoice::showDueCount(std::size_t count) {
+    ui::setTextGrowingLeft(LabelDue, qs(msg::kDueToday) + QString::number(count), kDueRight,
+                           kDueWidth, Label5->geometry().right() + 1, kSansSerif, dueFontPixels_);
 }
 
 // The records of the loaded base due today in the current direction.
@@ -656,7 +677,7 @@ void TFormChoice::showDueCount() {
     if (!tablesShown_) return;
     const auto due = lesson::dueRows(questionTable(), progress().summary().schedule, direction(),
                                      progress().today());
-    LabelDue->setText(qs(msg::kDueToday) + QString::number(due.size()));
+    showDueCount(due.size());
 }
 
 void TFormChoice::ReviewTodayClick() {

@@ -137,6 +137,10 @@ public:
     // The answers log and the schedules read from it.
     lesson::Progress& progress() { return *Progress_; }
 
+    // The record count and the due count, each shown whole however large.
+    void showRecordCount(std::size_t count);
+    void showDueCount(std::size_t count);
+
     // The modes as the other windows read them.
     lesson::Direction direction() const;
     bool isWordList() const;
@@ -179,4 +183,5 @@ private:
     std::optional<StartRecords> startRecords_;
     std::optional<lesson::Progress> Progress_;
     bool tablesShown_ = false; // the due count waits for the first showing's tables
+    int dueFontPixels_ = 11;   // the due count's font when its text fits its box
 };

@@ -113,6 +113,13 @@ QFont fixedFont(int pixels);
 // ones the window was laid out for.
 void fitLabelFont(QLabel* label, const QString& family, int pixels, const QStringList& texts);
 
+// Sets the text of a label whose right edge stays at `right` as the text grows:
+// its box is at least `minWidth` wide and reaches to the left as far as the
+// text needs, up to `leftmost`; a text wider than that room gets a smaller
+// font of `family`, down from `pixels`.
+void setTextGrowingLeft(QLabel* label, const QString& text, int right, int minWidth, int leftmost,
+                        const QString& family, int pixels);
+
 void setLabelColor(QLabel* label, const QColor& color);
 QColor labelColor(const QLabel* label);
 
