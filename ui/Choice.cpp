@@ -59,6 +59,7 @@ constexpr int kRecordCountWidth = 88;
 // The due count's box, which grows to the left up to the direction label.
 constexpr int kDueRight = 629;
 constexpr int kDueWidth = 210;
+constexpr int kFirstQuestionPixels = 19;
 
 } // namespace
 
@@ -121,7 +122,7 @@ void TFormChoice::createControls() {
     MaskEdit1 = ui::place<ui::KeyLineEdit>(client, "MaskEdit1", 347, 0, 65, 29);
     MaskEdit1->setMaxLength(5);
     MaskEdit1->setValidator(digits(5, MaskEdit1));
-    MaskEdit1->setFont(ui::fixedFont(19));
+    MaskEdit1->setFont(ui::fixedFont(kFirstQuestionPixels));
     Label2->setBuddy(MaskEdit1);
 
     Label3 = ui::place<QLabel>(client, "Label3", 419, 0, 210, 16, qs(msg::kHowMany));
@@ -303,6 +304,24 @@ void TFormChoice::showPage(const char* name) {
 
 void TFormChoice::setRecordCount() {
     showRecordCount(QuestionLines.count());
+    fitFirstQuestionInput(lesson::firstQuestionDigits(QuestionLines.count()));
+}
+
+// The first-question input takes as many digits as a record number of the
+// base has, in the design's box: more than five get a font in which all of
+// them show.
+void TFormChoice::fitFirstQuestionInput(int digits) {
+    if (MaskEdit1->maxLength() == digits) return;
+    MaskEdit1->setMaxLength(digits);
+    MaskEdit1->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), MaskEdit1));
+    const int room =
+        MaskEdit1->width() - 2 * MaskEdit1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+    int pixels = kFirstQuestionPixels;
+    QFont font = ui::fixedFont(pixels);
+    while (pixels > 7 && QFontMetrics(font).horizontalAdvance(QString(digits, u'0')) > room)
+        font = ui::fixedFont(--pixels);
+    MaskEdit1->setFont(font);
 }
 
 // The record count's right edge stays where the design has it; the window's

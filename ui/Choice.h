@@ -161,6 +161,7 @@ private:
     void setN3Caption(std::string_view caption);
     void showPage(const char* name);
     void setRecordCount();
+    void fitFirstQuestionInput(int digits);
     void UpLoad();
     void LoadHistory();
     void showHistory();
