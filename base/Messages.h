@@ -125,6 +125,7 @@ inline constexpr std::string_view kUnknownExportKind =
 inline constexpr std::string_view kReplacedForXml =
     "%1 управляващи знака, които XML не допуска, са записани като „?“";
 inline constexpr std::string_view kImported = "Внесени са %1 записа във файла „%2“";
+inline constexpr std::string_view kLoadImported = "Да заредя ли „%1“?";
 inline constexpr std::string_view kExported = "Изнесени са %1 записа във файла „%2“";
 inline constexpr std::string_view kFileExists = "Файлът „%1“ вече съществува; изберете друго име";
 inline constexpr std::string_view kReplaceFile = "Файлът „%1“ вече съществува. Да бъде ли заменен?";

@@ -66,7 +66,11 @@ constexpr int kFirstQuestionPixels = 19;
 std::optional<std::string> TOpenDialog::Execute() {
     const auto chosen = ui::dialogs().openFile(Filter, QDir::currentPath());
     if (!chosen) return std::nullopt;
-    const QFileInfo info(*chosen);
+    return Choose(*chosen);
+}
+
+std::string TOpenDialog::Choose(const QString& path) {
+    const QFileInfo info(path);
     QDir::setCurrent(info.absolutePath());
     return ui::pathFromQt(info.absoluteFilePath());
 }
@@ -426,7 +430,11 @@ void TFormChoice::FormClose() {
 }
 
 void TFormChoice::FileLoadClick() {
-    if (const auto chosen = OpenDialog1.Execute()) {
+    loadBase(OpenDialog1.Execute());
+}
+
+void TFormChoice::loadBase(const std::optional<std::string>& chosen) {
+    if (chosen) {
         UpLoad();
         // One read serves both the line list and the question table.
         const std::string bytes = base::readWholeFile(*chosen);
@@ -484,8 +492,10 @@ void TFormChoice::FileEditClick() {
     FormEditData->show();
 }
 
+// A new base made by the import can be loaded at once, as the load command
+// loads the file chosen in its dialog.
 void TFormChoice::FileImportClick() {
-    ui::importVocabulary();
+    ui::importVocabulary([this](const QString& path) { loadBase(TOpenDialog::Choose(path)); });
 }
 
 void TFormChoice::FileExportClick() {

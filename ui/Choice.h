@@ -41,6 +41,8 @@ public:
     // current directory and returns the file's full path. FileName is set by
     // the caller once the file is loaded, so a failed load keeps the old target.
     std::optional<std::string> Execute();
+    // What confirming `path` in the dialog does, for a file chosen elsewhere.
+    static std::string Choose(const QString& path);
 };
 
 // The lesson selection (Selection, FirstQuestion, QuestionCount) is part of the
@@ -112,6 +114,9 @@ public:
     void QuestionChoiceClick();
     void N3Click();
     void FileLoadClick();
+    // The load command's steps after its dialog: `chosen` is the confirmed
+    // file's full path, nothing when the dialog was cancelled.
+    void loadBase(const std::optional<std::string>& chosen);
     void FileEditClick();
     void FileImportClick();
     void FileExportClick();

@@ -230,7 +230,7 @@ void ImportDialog::showPreview() {
             msg::kPreviewRecords, {std::to_string(rows.size() - std::min(rows.size(), first))})));
 }
 
-void importVocabulary() {
+void importVocabulary(const std::function<void(const QString& path)>& load) {
     const auto chosen = dialogs().openFile(qs(msg::kImportFilter), QDir::currentPath());
     if (!chosen) return;
     const std::string path = pathFromQt(*chosen);
@@ -253,8 +253,12 @@ void importVocabulary() {
         const auto out = withSuffix(named, QStringLiteral(".DBT"));
         if (!out) return;
         base::writeWholeFile(pathFromQt(*out), base.bytes);
-        dialogs().message(
-            qs(base::fillIn(msg::kImported, {std::to_string(base.records), out->toStdString()})));
+        const QString done =
+            qs(base::fillIn(msg::kImported, {std::to_string(base.records), out->toStdString()}));
+        const QString ask =
+            qs(base::fillIn(msg::kLoadImported, {QFileInfo(*out).fileName().toStdString()}));
+        if (!dialogs().confirm(done + QStringLiteral("\n\n") + ask)) return;
+        load(*out);
     } catch (const tools::ImportError& e) {
         dialogs().message(qs(e.what()));
     }
