@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStyleOptionViewItem>
@@ -125,7 +126,10 @@ TEST_F(QtDialogsTest, TheFileDialogsSpeakBulgarianAndShowTheirColumnsWhole) {
         std::function<void()> open;
     } cases[] = {
         {"open", [&] { dialogs.openFile("DBT (*.DBT)", folderPath); }},
-        {"save", [&] { dialogs.saveFile(q("Име на новата база"), "DBT (*.DBT)", folderPath); }},
+        {"save",
+         [&] {
+             dialogs.saveFile(q("Име на новата база"), "DBT (*.DBT)", folderPath + "/new.DBT");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,6 +137,7 @@ TEST_F(QtDialogsTest, TheFileDialogsSpeakBulgarianAndShowTheirColumnsWhole) {
         bool whole = true;
         std::string widths;
         bool seen = false;
+        QString named;
         std::function<void()> poll;
         poll = [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -158,6 +163,8 @@ TEST_F(QtDialogsTest, TheFileDialogsSpeakBulgarianAndShowTheirColumnsWhole) {
                 whole = whole && header->sectionSize(col) >= needed;
             }
             widths += "of " + std::to_string(view->viewport()->width());
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                named = edit->text();
             whole = whole && header->length() <= view->viewport()->width();
             if (const char* dir = std::getenv("TRAINER_SCREENSHOTS"))
                 dialog->grab().save(QString(dir) + "/file-dialog-" + c.name + ".png");
@@ -176,6 +183,7 @@ TEST_F(QtDialogsTest, TheFileDialogsSpeakBulgarianAndShowTheirColumnsWhole) {
         for (const QString& title : headers)
             EXPECT_FALSE(title.contains(latin)) << title.toStdString();
         EXPECT_TRUE(whole) << widths;
+        EXPECT_EQ(named, std::string(c.name) == "save" ? "new.DBT" : "") << "the name offered";
     }
 }
 
