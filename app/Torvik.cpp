@@ -1,6 +1,7 @@
 // The program entry: the command-line options that need no window, else the
 // application, the five windows in their order, the event loop.
 #include "base/Messages.h"
+#include "base/Text.h"
 #include "tools/CommandLine.h"
 #include "ui/Choice.h"
 #include "ui/Dialogs.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -26,10 +28,8 @@ struct Option {
     int (*run)(const std::vector<std::string>& args);
 };
 
-int help(const std::vector<std::string>& args);
-
 const Option kOptions[] = {
-    {"--help", msg::kUsageHelp, help},
+    {"--help", msg::kUsageHelp, nullptr}, // answered in main(), which knows the program's name
     {"--import", msg::kUsageImport,
      [](const auto& args) { return ui::importCommand(args, std::cerr); }},
     {"--export", msg::kUsageExport,
@@ -40,8 +40,17 @@ const Option kOptions[] = {
      }},
 };
 
-int help(const std::vector<std::string>&) {
-    std::cout << msg::kUsageHead;
+// The name the learner called the program by: the launcher's, which it passes
+// on (it runs the program from a folder of its own), else the last part of
+// the path the program was started by.
+std::string calledName(const char* argv0) {
+    if (const char* launcher = std::getenv("TORVIK_NAME"); launcher && *launcher) return launcher;
+    const std::string_view path = argv0 ? argv0 : "Torvik";
+    return std::string(path.substr(path.rfind('/') + 1));
+}
+
+int help(const std::string& name) {
+    std::cout << base::fillIn(msg::kUsageHead, {name});
     for (const Option& option : kOptions)
         std::cout << option.usage;
     return 0;
@@ -53,14 +62,15 @@ int main(int argc, char** argv) {
     // Unsynced streams buffer their input, so a pipe is answered in batches.
     std::ios::sync_with_stdio(false);
     if (argc > 1) {
+        const std::string_view first = argv[1];
+        if (first == "--help" || first == "-h") return help(calledName(argv[0]));
         for (const Option& option : kOptions)
-            if (argv[1] == option.name) {
+            if (first == option.name) {
                 // Qt's own texts (the XML reader's errors) in Bulgarian; no display.
                 QCoreApplication core(argc, argv);
                 ui::loadQtTranslation();
                 return option.run({argv + 2, argv + argc});
             }
-        if (std::string_view(argv[1]) == "-h") return help({});
     }
     ui::prepareWebEngine();
     ui::FontStart fonts;

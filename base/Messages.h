@@ -130,6 +130,7 @@ inline constexpr std::string_view kUnknownExportKind =
 inline constexpr std::string_view kReplacedForXml =
     "%1 управляващи знака, които XML не допуска, са записани като „?“";
 inline constexpr std::string_view kImported = "Внесени са %1 записа във файла „%2“";
+inline constexpr std::string_view kLoadImported = "Да заредя ли „%1“?";
 inline constexpr std::string_view kExported = "Изнесени са %1 записа във файла „%2“";
 inline constexpr std::string_view kFileExists = "Файлът „%1“ вече съществува; изберете друго име";
 inline constexpr std::string_view kReplaceFile = "Файлът „%1“ вече съществува. Да бъде ли заменен?";
@@ -144,10 +145,10 @@ inline constexpr std::string_view kHitOf = "%1 от %2";
 inline constexpr std::string_view kNoHit = "няма";
 
 // Main window: import and export
-inline constexpr std::string_view kMenuImport = "&Внасяне...";
+inline constexpr std::string_view kMenuImport = "Внасяне...";
 inline constexpr std::string_view kMenuImportHint =
     "Нова база от речник kvtml или от текст CSV/TSV";
-inline constexpr std::string_view kMenuExport = "И&знасяне...";
+inline constexpr std::string_view kMenuExport = "Изнасяне...";
 inline constexpr std::string_view kMenuExportHint =
     "Текущата база като речник kvtml или като текст с табулации";
 inline constexpr std::string_view kImportFilter =
@@ -178,7 +179,8 @@ inline constexpr std::string_view kOk = "Внасяне";
 inline constexpr std::string_view kCancel = "Отказ";
 
 // Command line
-inline constexpr std::string_view kUsageHead = "Употреба: Torvik [опция ...]\n"
+// %1: the name the program was called by
+inline constexpr std::string_view kUsageHead = "Употреба: %1 [опция ...]\n"
                                                "Без опции програмата отваря своите прозорци.\n";
 inline constexpr std::string_view kUsageHelp = "  --help  този текст\n";
 inline constexpr std::string_view kUsageImport =
@@ -203,6 +205,7 @@ inline constexpr std::string_view kMenuProgress = "Напредък";
 inline constexpr std::string_view kMenuReviewToday = "Преговор за днес";
 inline constexpr std::string_view kMenuStatistics = "Статистика";
 inline constexpr std::string_view kDueToday = "За преговор днес: ";
+inline constexpr std::string_view kReviewLesson = "Преговор за днес";
 inline constexpr std::string_view kNothingDue = "Днес няма въпроси за преговор";
 inline constexpr std::string_view kStatisticsCaption = "Статистика";
 inline constexpr std::string_view kChartAnswers = "Отговори по дни";

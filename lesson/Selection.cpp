@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 #include "base/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -89,6 +90,14 @@ int MaskToInt(std::string_view text) {
         if (value > INT_MAX) return INT_MAX;
     }
     return anyDigit ? static_cast<int>(value) : 1;
+}
+
+int firstQuestionDigits(std::size_t lineCount) {
+    constexpr int kDesignDigits = 5;
+    int digits = 1;
+    for (std::size_t n = lineCount; n >= 10; n /= 10)
+        ++digits;
+    return std::max(kDesignDigits, digits);
 }
 
 BeginLineOutcome BeginLine(LessonSelection& state, std::string_view firstQuestionText,

@@ -48,6 +48,10 @@ enum class Focus { Unchanged, FirstQuestionInput, QuestionCountInput };
 // none. More digits than an int holds give the largest int.
 int MaskToInt(std::string_view text);
 
+// The digits the first-question input takes: five, or as many as the base's
+// record count has, so that every record can begin a lesson.
+int firstQuestionDigits(std::size_t lineCount);
+
 struct BeginLineOutcome {
     Message message = Message::None;
     Focus focus = Focus::QuestionCountInput;

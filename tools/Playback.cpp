@@ -25,9 +25,24 @@ struct Pcaudio {
     bool loaded = false;
 };
 
+// ALSA's error handler, as its header declares it.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                  const char* format, ...);
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its errors (no sound card, no default device) in English on the
+// terminal; the learner is told in a message box instead. The library is the
+// one pcaudiolib then uses: a library is loaded once, whoever asks.
+void silenceAlsa() {
+    SharedLibrary alsa("libasound.so.2");
+    int (*setHandler)(AlsaErrorHandler) = nullptr;
+    if (alsa.resolve(setHandler, "snd_lib_error_set_handler")) setHandler(quietAlsa);
+}
+
 const Pcaudio& pcaudio() {
     static const Pcaudio functions = [] {
         Pcaudio f;
+        silenceAlsa();
         SharedLibrary library("libpcaudio.so.0");
         f.loaded = library.resolve(f.create, "create_audio_device_object") &&
                    library.resolve(f.open, "audio_object_open") &&

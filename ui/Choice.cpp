@@ -37,6 +37,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -52,13 +53,24 @@ const QString kSansSerif = QStringLiteral("MS Sans Serif");
 
 constexpr int kClientWidth = 721;
 constexpr int kClientHeight = 513;
+// The record count's box in the design: its right edge and its least width.
+constexpr int kRecordCountRight = 152;
+constexpr int kRecordCountWidth = 88;
+// The due count's box, which grows to the left up to the direction label.
+constexpr int kDueRight = 629;
+constexpr int kDueWidth = 210;
+constexpr int kFirstQuestionPixels = 19;
 
 } // namespace
 
 std::optional<std::string> TOpenDialog::Execute() {
     const auto chosen = ui::dialogs().openFile(Filter, QDir::currentPath());
     if (!chosen) return std::nullopt;
-    const QFileInfo info(*chosen);
+    return Choose(*chosen);
+}
+
+std::string TOpenDialog::Choose(const QString& path) {
+    const QFileInfo info(path);
     QDir::setCurrent(info.absolutePath());
     return ui::pathFromQt(info.absoluteFilePath());
 }
@@ -99,7 +111,8 @@ void TFormChoice::createControls() {
     setCentralWidget(client);
 
     // The record count keeps its right edge in place as the text grows.
-    Label1 = ui::place<QLabel>(client, "Label1", 0, 0, 152, 16, qs(msg::kRecordCountDesign));
+    Label1 = ui::place<QLabel>(client, "Label1", kRecordCountRight - kRecordCountWidth, 0,
+                               kRecordCountWidth, 16, qs(msg::kRecordCountDesign));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1->setFont(ui::pixelFont(kSansSerif, 13));
 
@@ -113,7 +126,7 @@ void TFormChoice::createControls() {
     MaskEdit1 = ui::place<ui::KeyLineEdit>(client, "MaskEdit1", 347, 0, 65, 29);
     MaskEdit1->setMaxLength(5);
     MaskEdit1->setValidator(digits(5, MaskEdit1));
-    MaskEdit1->setFont(ui::fixedFont(19));
+    MaskEdit1->setFont(ui::fixedFont(kFirstQuestionPixels));
     Label2->setBuddy(MaskEdit1);
 
     Label3 = ui::place<QLabel>(client, "Label3", 419, 0, 210, 16, qs(msg::kHowMany));
@@ -182,30 +195,35 @@ void TFormChoice::createMenu() {
     auto handler = [this](QAction* action, void (TFormChoice::*method)()) {
         connect(action, &QAction::triggered, this, ui::guardedHandler(this, method));
     };
-    auto item = [](QWidget* owner, const char* name, std::string_view caption) {
-        auto* action = new QAction(qs(caption), owner);
+    // Each caption with its mnemonic, a letter of its own within its menu.
+    auto item = [](QWidget* owner, const char* name, std::string_view caption, QChar letter) {
+        auto* action = new QAction(ui::withMnemonic(caption, letter), owner);
         action->setObjectName(QString::fromLatin1(name));
         return action;
+    };
+    auto menu = [](auto* owner, const char* name, std::string_view caption, QChar letter) {
+        QMenu* m = owner->addMenu(ui::withMnemonic(caption, letter));
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
     };
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     bar->setFont(QApplication::font()); // menus speak in the system's font
 
-    FileOperations = bar->addMenu(qs(msg::kMenuFile));
-    FileOperations->setObjectName(QStringLiteral("FileOperations"));
+    FileOperations = menu(bar, "FileOperations", msg::kMenuFile, u'Ф');
     FileOperations->setToolTipsVisible(true);
-    FileLoad = item(this, "FileLoad", msg::kMenuLoad);
+    FileLoad = item(this, "FileLoad", msg::kMenuLoad, u'З');
     FileLoad->setToolTip(qs(msg::kMenuLoadHint));
     FileLoad->setStatusTip(qs(msg::kMenuLoadHint));
-    FileEdit = item(this, "FileEdit", msg::kMenuEdit);
-    AddFromInternet = item(this, "AddFromInternet", msg::kMenuAddFromInternet);
+    FileEdit = item(this, "FileEdit", msg::kMenuEdit, u'Р');
+    AddFromInternet = item(this, "AddFromInternet", msg::kMenuAddFromInternet, u'Д');
     FileOperations->addActions({FileLoad, FileEdit, AddFromInternet});
     handler(FileLoad, &TFormChoice::FileLoadClick);
     handler(FileEdit, &TFormChoice::FileEditClick);
-    FileImport = item(this, "FileImport", msg::kMenuImport);
+    FileImport = item(this, "FileImport", msg::kMenuImport, u'В');
     FileImport->setToolTip(qs(msg::kMenuImportHint));
     FileImport->setStatusTip(qs(msg::kMenuImportHint));
-    FileExport = item(this, "FileExport", msg::kMenuExport);
+    FileExport = item(this, "FileExport", msg::kMenuExport, u'И');
     FileExport->setToolTip(qs(msg::kMenuExportHint));
     FileExport->setStatusTip(qs(msg::kMenuExportHint));
     FileOperations->addSeparator();
@@ -213,40 +231,37 @@ void TFormChoice::createMenu() {
     handler(FileImport, &TFormChoice::FileImportClick);
     handler(FileExport, &TFormChoice::FileExportClick);
 
-    QuestionChoice = item(this, "QuestionChoice", msg::kMenuQuestionChoice);
+    QuestionChoice = item(this, "QuestionChoice", msg::kMenuQuestionChoice, u'И');
     bar->addAction(QuestionChoice);
     handler(QuestionChoice, &TFormChoice::QuestionChoiceClick);
 
-    SortByCount = bar->addMenu(qs(msg::kMenuSortByCount));
-    SortByCount->setObjectName(QStringLiteral("SortByCount"));
-    N3 = item(this, "N3", msg::kMenuSortByCount);
+    SortByCount = menu(bar, "SortByCount", msg::kMenuSortByCount, u'С');
+    N3 = item(this, "N3", msg::kMenuSortByCount, u'С');
     SortByCount->addAction(N3);
     handler(N3, &TFormChoice::N3Click);
-    N4 = SortByCount->addMenu(qs(msg::kMenuWipe));
-    N4->setObjectName(QStringLiteral("N4"));
-    N5 = item(this, "N5", msg::kMenuOfCounter);
+    N4 = menu(SortByCount, "N4", msg::kMenuWipe, u'З');
+    N5 = item(this, "N5", msg::kMenuOfCounter, u'н');
     N4->addAction(N5);
     handler(N5, &TFormChoice::N5Click);
 
-    WithWord = item(this, "WithWord", msg::kMenuWithWord);
+    WithWord = item(this, "WithWord", msg::kMenuWithWord, u'д');
     bar->addAction(WithWord);
     handler(WithWord, &TFormChoice::WithWordClick);
-    N1 = item(this, "N1", msg::kMenuHelp);
+    N1 = item(this, "N1", msg::kMenuHelp, u'П');
     bar->addAction(N1);
     handler(N1, &TFormChoice::N1Click);
-    ExitTorvik = item(this, "ExitTorvik", msg::kMenuExit);
+    ExitTorvik = item(this, "ExitTorvik", msg::kMenuExit, u'х');
     bar->addAction(ExitTorvik);
     connect(ExitTorvik, &QAction::triggered, this, &QWidget::close);
-    N2 = item(this, "N2", "!");
+    N2 = item(this, "N2", "!", u'!');
     bar->addAction(N2);
     handler(N2, &TFormChoice::N2Click);
 
     // The menu bar would show a picture in place of the caption, so the picture
     // goes on the command inside.
-    BreakOfWords = bar->addMenu(qs(msg::kMenuBreakOfWords));
-    BreakOfWords->setObjectName(QStringLiteral("BreakOfWords"));
+    BreakOfWords = menu(bar, "BreakOfWords", msg::kMenuBreakOfWords, u'Р');
     BreakOfWords->setEnabled(false);
-    N6 = item(this, "N6", msg::kMenuConfirm);
+    N6 = item(this, "N6", msg::kMenuConfirm, u'П');
     N6->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     handler(N6, &TFormChoice::N6Click);
     BreakOfWords->addAction(N6);
@@ -254,12 +269,21 @@ void TFormChoice::createMenu() {
     // Speech is a submenu at the end of the file menu, after its commands: the
     // menu bar has no room left for another menu of its own.
     FileOperations->addSeparator();
-    Speech = FileOperations->addMenu(qs(msg::kMenuSpeech));
-    Speech->setObjectName(QStringLiteral("Speech"));
-    SpeakQuestions = item(this, "SpeakQuestions", msg::kMenuSpeakQuestions);
+    Speech = menu(FileOperations, "Speech", msg::kMenuSpeech, u'Г');
+    SpeakQuestions = item(this, "SpeakQuestions", msg::kMenuSpeakQuestions, u'И');
     SpeakQuestions->setCheckable(true);
     Speech->addAction(SpeakQuestions);
     handler(SpeakQuestions, &TFormChoice::SpeakQuestionsClick);
+
+    // F10 opens the first menu, as in other programs.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(FileOperations->menuAction()); });
+}
+
+// The sort command's caption names the mode a click turns on; its mnemonic is
+// its first letter.
+void TFormChoice::setN3Caption(std::string_view caption) {
+    N3->setText(ui::withMnemonic(caption, qs(caption).front()));
 }
 
 base::Grid& TFormChoice::questionTable() {
@@ -283,7 +307,32 @@ void TFormChoice::showPage(const char* name) {
 }
 
 void TFormChoice::setRecordCount() {
-    Label1->setText(qs(msg::kRecordCount) + QString::number(QuestionLines.count()));
+    showRecordCount(QuestionLines.count());
+    fitFirstQuestionInput(lesson::firstQuestionDigits(QuestionLines.count()));
+}
+
+// The first-question input takes as many digits as a record number of the
+// base has, in the design's box: more than five get a font in which all of
+// them show.
+void TFormChoice::fitFirstQuestionInput(int digits) {
+    if (MaskEdit1->maxLength() == digits) return;
+    MaskEdit1->setMaxLength(digits);
+    MaskEdit1->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), MaskEdit1));
+    const int room =
+        MaskEdit1->width() - 2 * MaskEdit1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+    int pixels = kFirstQuestionPixels;
+    QFont font = ui::fixedFont(pixels);
+    while (pixels > 7 && QFontMetrics(font).horizontalAdvance(QString(digits, u'0')) > room)
+        font = ui::fixedFont(--pixels);
+    MaskEdit1->setFont(font);
+}
+
+// The record count's right edge stays where the design has it; the window's
+// left edge is as far as it goes.
+void TFormChoice::showRecordCount(std::size_t count) {
+    ui::setTextGrowingLeft(Label1, qs(msg::kRecordCount) + QString::number(count),
+                           kRecordCountRight, kRecordCountWidth, 0, kSansSerif, 13);
 }
 
 void TFormChoice::FormCreate() {
@@ -381,14 +430,18 @@ void TFormChoice::FormClose() {
 }
 
 void TFormChoice::FileLoadClick() {
-    if (const auto chosen = OpenDialog1.Execute()) {
+    loadBase(OpenDialog1.Execute());
+}
+
+void TFormChoice::loadBase(const std::optional<std::string>& chosen) {
+    if (chosen) {
         UpLoad();
         // One read serves both the line list and the question table.
         const std::string bytes = base::readChosenFile(*chosen);
         QuestionLines = base::LineList::split(bytes);
         MaskEdit1->setText(QStringLiteral("1"));
         MaskEdit2->setText(QStringLiteral("10"));
-        N3->setText(qs(msg::kWithSort));
+        setN3Caption(msg::kWithSort);
         Label4->setText(qs(msg::kSortOff));
         const bool words = base::isExactlyWords(QuestionLines.firstLine());
         AddFromInternet->setEnabled(!words);
@@ -423,12 +476,12 @@ void TFormChoice::N3Click() {
     if (Label4->text() == qs(msg::kSortOn)) {
         Label4->setText(qs(msg::kSortOff));
         ui::setLabelColor(Label4, ui::kLime);
-        N3->setText(qs(msg::kWithSort));
+        setN3Caption(msg::kWithSort);
         MaskEdit1->setText(QStringLiteral("1"));
     } else {
         Label4->setText(qs(msg::kSortOn));
         ui::setLabelColor(Label4, ui::kYellow);
-        N3->setText(qs(msg::kSortOff));
+        setN3Caption(msg::kSortOff);
         MaskEdit1->setText(QStringLiteral("1"));
         MaskEdit2->setText(QStringLiteral("10"));
     }
@@ -439,8 +492,10 @@ void TFormChoice::FileEditClick() {
     FormEditData->show();
 }
 
+// A new base made by the import can be loaded at once, as the load command
+// loads the file chosen in its dialog.
 void TFormChoice::FileImportClick() {
-    ui::importVocabulary();
+    ui::importVocabulary([this](const QString& path) { loadBase(TOpenDialog::Choose(path)); });
 }
 
 void TFormChoice::FileExportClick() {
@@ -518,7 +573,8 @@ void TFormChoice::Button1Click() {
     if (outcome.start) startLesson();
 }
 
-void TFormChoice::startLesson() {
+void TFormChoice::startLesson(bool review) {
+    ReviewLesson = review;
     hide();
     FormQ_A->show();
 }
@@ -622,11 +678,11 @@ void TFormChoice::Label4DblClick() {
 }
 
 void TFormChoice::createProgressMenu() {
-    MenuProgress = menuBar()->addMenu(qs(msg::kMenuProgress));
+    MenuProgress = menuBar()->addMenu(ui::withMnemonic(msg::kMenuProgress, u'Н'));
     MenuProgress->setObjectName(QStringLiteral("MenuProgress"));
-    ReviewToday = MenuProgress->addAction(qs(msg::kMenuReviewToday));
+    ReviewToday = MenuProgress->addAction(ui::withMnemonic(msg::kMenuReviewToday, u'П'));
     ReviewToday->setObjectName(QStringLiteral("ReviewToday"));
-    Statistics = MenuProgress->addAction(qs(msg::kMenuStatistics));
+    Statistics = MenuProgress->addAction(ui::withMnemonic(msg::kMenuStatistics, u'С'));
     Statistics->setObjectName(QStringLiteral("Statistics"));
     connect(ReviewToday, &QAction::triggered, this,
             ui::guardedHandler(this, &TFormChoice::ReviewTodayClick));
@@ -634,8 +690,15 @@ void TFormChoice::createProgressMenu() {
             ui::guardedHandler(this, &TFormChoice::StatisticsClick));
 
     // Beside the mode labels, below the question-count prompt.
-    LabelDue = ui::place<QLabel>(centralWidget(), "LabelDue", 419, 16, 210, 13);
+    LabelDue =
+        ui::place<QLabel>(centralWidget(), "LabelDue", kDueRight - kDueWidth, 16, kDueWidth, 13);
     ui::fitLabelFont(LabelDue, kSansSerif, 11, {qs(msg::kDueToday) + "99999"});
+    dueFontPixels_ = LabelDue->font().pixelSize();
+}
+
+void TFormChoice::showDueCount(std::size_t count) {
+    ui::setTextGrowingLeft(LabelDue, qs(msg::kDueToday) + QString::number(count), kDueRight,
+                           kDueWidth, Label5->geometry().right() + 1, kSansSerif, dueFontPixels_);
 }
 
 // The records of the loaded base due today in the current direction.
@@ -643,7 +706,7 @@ void TFormChoice::showDueCount() {
     if (!tablesShown_) return;
     const auto due = lesson::dueRows(questionTable(), progress().summary().schedule, direction(),
                                      progress().today());
-    LabelDue->setText(qs(msg::kDueToday) + QString::number(due.size()));
+    showDueCount(due.size());
 }
 
 void TFormChoice::ReviewTodayClick() {
@@ -655,7 +718,7 @@ void TFormChoice::ReviewTodayClick() {
     }
     MaskEdit1->setText(QStringLiteral("1"));
     MaskEdit2->setText(QString::number(count));
-    startLesson();
+    startLesson(true);
 }
 
 void TFormChoice::StatisticsClick() {

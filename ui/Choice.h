@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QAction;
 class QLabel;
@@ -40,6 +41,8 @@ public:
     // current directory and returns the file's full path. FileName is set by
     // the caller once the file is loaded, so a failed load keeps the old target.
     std::optional<std::string> Execute();
+    // What confirming `path` in the dialog does, for a file chosen elsewhere.
+    static std::string Choose(const QString& path);
 };
 
 // The lesson selection (Selection, FirstQuestion, QuestionCount) is part of the
@@ -99,6 +102,8 @@ public:
     QAction* ReviewToday;
     QAction* Statistics;
     QLabel* LabelDue;
+    // The lesson being asked is today's review.
+    bool ReviewLesson = false;
     ui::StatisticsWindow* FormStatistics = nullptr; // created when first shown
 
     // Replaces the content of `table` by the records of the file.
@@ -109,6 +114,9 @@ public:
     void QuestionChoiceClick();
     void N3Click();
     void FileLoadClick();
+    // The load command's steps after its dialog: `chosen` is the confirmed
+    // file's full path, nothing when the dialog was cancelled.
+    void loadBase(const std::optional<std::string>& chosen);
     void FileEditClick();
     void FileImportClick();
     void FileExportClick();
@@ -134,6 +142,10 @@ public:
     // The answers log and the schedules read from it.
     lesson::Progress& progress() { return *Progress_; }
 
+    // The record count and the due count, each shown whole however large.
+    void showRecordCount(std::size_t count);
+    void showDueCount(std::size_t count);
+
     // The modes as the other windows read them.
     lesson::Direction direction() const;
     bool isWordList() const;
@@ -151,12 +163,14 @@ private:
     void FormClose();
     void createControls();
     void createMenu();
+    void setN3Caption(std::string_view caption);
     void showPage(const char* name);
     void setRecordCount();
+    void fitFirstQuestionInput(int digits);
     void UpLoad();
     void LoadHistory();
     void showHistory();
-    void startLesson();
+    void startLesson(bool review = false);
     void applyFocus(lesson::Focus focus);
     void createProgressMenu();
     void showDueCount();
@@ -175,4 +189,5 @@ private:
     std::optional<StartRecords> startRecords_;
     std::optional<lesson::Progress> Progress_;
     bool tablesShown_ = false; // the due count waits for the first showing's tables
+    int dueFontPixels_ = 11;   // the due count's font when its text fits its box
 };

@@ -7,9 +7,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QTreeView>
 
 namespace ui {
 
@@ -50,6 +55,52 @@ private:
     QProgressDialog dialog_;
 };
 
+// The file list's sizes and dates in the program's language: Qt's file model
+// writes them in the system's locale, whatever the program speaks.
+class FileListInOurLocale : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        constexpr int kSizeColumn = 1, kDateColumn = 3;
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files ||
+            (index.column() != kSizeColumn && index.column() != kDateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        if (index.column() == kDateColumn)
+            return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+        if (info.isDir()) return QIdentityProxyModel::data(index, role);
+        return QLocale().formattedDataSize(info.size());
+    }
+};
+
+// Qt's own file dialog, not the desktop's, so that it speaks the program's
+// language; wide enough for the list's name, size, type and date columns.
+std::optional<QString> fileDialog(QFileDialog::AcceptMode mode, const QString& caption,
+                                  const QString& filter, const QString& folder) {
+    QFileDialog dialog(parentWindow(), caption, folder, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setProxyModel(new FileListInOurLocale(&dialog));
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    const QFontMetrics metrics(dialog.font());
+    QSize size(std::max(dialog.sizeHint().width(), 150 * metrics.averageCharWidth()),
+               std::max(dialog.sizeHint().height(), 28 * metrics.height()));
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableSize() * 9 / 10);
+    dialog.resize(size);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
 } // namespace
 
 std::unique_ptr<Progress> Dialogs::progress(const QString& text, int total) {
@@ -82,16 +133,12 @@ QString QtDialogs::input(const QString& caption, const QString& prompt, const QS
 }
 
 std::optional<QString> QtDialogs::openFile(const QString& filter, const QString& folder) {
-    const QString name = QFileDialog::getOpenFileName(parentWindow(), QString(), folder, filter);
-    if (name.isEmpty()) return std::nullopt;
-    return name;
+    return fileDialog(QFileDialog::AcceptOpen, QString(), filter, folder);
 }
 
 std::optional<QString> QtDialogs::saveFile(const QString& caption, const QString& filter,
                                            const QString& folder) {
-    const QString name = QFileDialog::getSaveFileName(parentWindow(), caption, folder, filter);
-    if (name.isEmpty()) return std::nullopt;
-    return name;
+    return fileDialog(QFileDialog::AcceptSave, caption, filter, folder);
 }
 
 std::optional<tools::CsvChoice> QtDialogs::csvColumns(const ImportSource& source) {

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <cstdlib>
@@ -46,6 +47,10 @@ void destroyForms() {
 }
 
 bool loadQtTranslation() {
+    // Qt's formats (sizes, dates, the file types' names) and the web engine's
+    // own texts follow the default locale: Bulgarian, whatever the system's.
+    // The history's date separators come from the C library, not from here.
+    QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
     static QTranslator* loaded = nullptr;
     if (loaded) return true;
     auto* translator = new QTranslator(QCoreApplication::instance());

@@ -24,8 +24,10 @@ void destroyForms();
 void prepareWebEngine();
 
 // Qt's own texts (the standard buttons, the open dialog) in Bulgarian, from
-// Qt's translation qtbase_bg.qm in Qt's translations folder. Once the
-// application object exists; false when the translation is missing.
+// Qt's translation qtbase_bg.qm in Qt's translations folder, under any system
+// locale, and Qt's default locale Bulgarian. Once the application object
+// exists and before the web engine starts; false when the translation is
+// missing.
 bool loadQtTranslation();
 
 } // namespace ui

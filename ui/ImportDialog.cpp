@@ -69,6 +69,7 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
     SeparatorBox->addItem(qs(msg::kTab), int('\t'));
     SeparatorBox->setCurrentIndex(SeparatorBox->findData(int(source.csv.choice.separator)));
     separatorLabel->setBuddy(SeparatorBox);
+    SeparatorBox->setAccessibleName(withoutColon(msg::kSeparator));
     HeaderBox = new QCheckBox(qs(msg::kHeaderLine), this);
     HeaderBox->setObjectName(QStringLiteral("HeaderBox"));
     HeaderBox->setChecked(source.csv.choice.header);
@@ -84,7 +85,9 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
         auto* label = new QLabel(qs(kTargetNames[static_cast<std::size_t>(t)]), this);
         auto* box = new QComboBox(this);
         box->setObjectName(QStringLiteral("ColumnBox%1").arg(t));
+        // A screen reader names the box by its label.
         label->setBuddy(box);
+        box->setAccessibleName(withoutColon(kTargetNames[static_cast<std::size_t>(t)]));
         // English, Bulgarian and transcription on the left, the counters on the right.
         const int row = t < 3 ? t : t - 3;
         const int col = t < 3 ? 0 : 2;
@@ -106,6 +109,8 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
                                      withoutColon(kTargetNames[static_cast<std::size_t>(t)]));
     Preview->setModel(previewModel_);
     Preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the buttons; the arrows move within the preview.
+    Preview->setTabKeyNavigation(false);
     Preview->setWordWrap(false);
     Preview->verticalHeader()->hide();
     Preview->verticalHeader()->setDefaultSectionSize(Preview->fontMetrics().height() + 6);
@@ -225,7 +230,7 @@ void ImportDialog::showPreview() {
             msg::kPreviewRecords, {std::to_string(rows.size() - std::min(rows.size(), first))})));
 }
 
-void importVocabulary() {
+void importVocabulary(const std::function<void(const QString& path)>& load) {
     const auto chosen = dialogs().openFile(qs(msg::kImportFilter), QDir::currentPath());
     if (!chosen) return;
     const std::string path = pathFromQt(*chosen);
@@ -248,8 +253,12 @@ void importVocabulary() {
         const auto out = withSuffix(named, QStringLiteral(".DBT"));
         if (!out) return;
         base::writeWholeFile(pathFromQt(*out), base.bytes);
-        dialogs().message(
-            qs(base::fillIn(msg::kImported, {std::to_string(base.records), out->toStdString()})));
+        const QString done =
+            qs(base::fillIn(msg::kImported, {std::to_string(base.records), out->toStdString()}));
+        const QString ask =
+            qs(base::fillIn(msg::kLoadImported, {QFileInfo(*out).fileName().toStdString()}));
+        if (!dialogs().confirm(done + QStringLiteral("\n\n") + ask)) return;
+        load(*out);
     } catch (const tools::ImportError& e) {
         dialogs().message(qs(e.what()));
     }

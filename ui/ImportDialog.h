@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <string>
 
 class QCheckBox;
@@ -55,8 +56,9 @@ private:
 
 // The main window's import command: a file chosen, its columns mapped (CSV),
 // the characters Windows-1251 cannot hold reported, the new base named and
-// written. Texts the import refuses are told in a message box.
-void importVocabulary();
+// written, then the learner asked whether to load it: Yes hands its full path
+// to `load`. Texts the import refuses are told in a message box.
+void importVocabulary(const std::function<void(const QString& path)>& load);
 // The main window's export command: the question table written as KDE's
 // vocabulary XML or as TSV, by the name's extension; `currentFile` gives the
 // vocabulary's title.

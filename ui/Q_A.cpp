@@ -88,7 +88,8 @@ void TFormQ_A::createControls() {
     Label3 = ui::place<QLabel>(this, "Label3", 0, 410, 360, 18);
     Label3->setFont(ui::pixelFont(kSansSerif, 13));
     Button1 = ui::place<QPushButton>(this, "Button1", 373, 411, 51, 17, qs(msg::kExit));
-    Label4 = ui::place<QLabel>(this, "Label4", 440, 410, 97, 18, QStringLiteral("Label1"));
+    // The expected word count, for word lists only: empty on a sentence list.
+    Label4 = ui::place<QLabel>(this, "Label4", 440, 410, 97, 18);
     ui::fitLabelFont(Label4, kSansSerif, 16, {qs(msg::kWordCount) + "10"});
     QPalette red = Label4->palette();
     red.setColor(QPalette::WindowText, Qt::red);
@@ -118,8 +119,10 @@ void TFormQ_A::showEvent(QShowEvent* event) {
 }
 
 void TFormQ_A::FormShow() {
-    setWindowTitle(FormChoice->Label4->text() + " - " +
-                   ui::pathToQt(FormChoice->OpenDialog1.FileName));
+    // The caption names the lesson's kind: the sort mode, or a review.
+    const QString kind =
+        FormChoice->ReviewLesson ? qs(msg::kReviewLesson) : FormChoice->Label4->text();
+    setWindowTitle(kind + " - " + ui::pathToQt(FormChoice->OpenDialog1.FileName));
     Memo2->clear();
     Memo1->clear();
     logFailureShown_ = false;
@@ -141,7 +144,7 @@ void TFormQ_A::CycleForAnswer() {
     Edit1->clear();
     Memo3->setPlainText(ui::toQt(prompt->transcription));
     Label3->setText(ui::toQt(prompt->left));
-    if (prompt->wordCount) Label4->setText(ui::toQt(*prompt->wordCount));
+    Label4->setText(prompt->wordCount ? ui::toQt(*prompt->wordCount) : QString());
     if (FormChoice->SpeakQuestions->isChecked() && drill.asksEnglish())
         FormChoice->speaker().say(drill.englishToSpeak());
 }

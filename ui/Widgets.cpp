@@ -229,6 +229,41 @@ void fitLabelFont(QLabel* label, const QString& family, int pixels, const QStrin
     label->setFont(font);
 }
 
+void setTextGrowingLeft(QLabel* label, const QString& text, int right, int minWidth, int leftmost,
+                        const QString& family, int pixels) {
+    constexpr int kSmallest = 7;
+    constexpr int kMargin = 2;
+    QFont font = pixelFont(family, pixels);
+    const int room = right - leftmost;
+    int needed = QFontMetrics(font).horizontalAdvance(text) + kMargin;
+    while (needed > room && font.pixelSize() > kSmallest) {
+        font.setPixelSize(font.pixelSize() - 1);
+        needed = QFontMetrics(font).horizontalAdvance(text) + kMargin;
+    }
+    const int left = std::max(leftmost, right - std::max(minWidth, needed));
+    if (label->font() != font) label->setFont(font);
+    label->setGeometry(left, label->y(), right - left, label->height());
+    label->setText(text);
+}
+
+QString withMnemonic(std::string_view caption, QChar letter) {
+    QString text = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+    text.replace(u'&', QStringLiteral("&&"));
+    const qsizetype at = text.indexOf(letter);
+    if (at >= 0) text.insert(at, u'&');
+    return text;
+}
+
+QString plainCaption(const QString& caption) {
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && ++i == caption.size()) break;
+        text += caption[i];
+    }
+    return text;
+}
+
 void setLabelColor(QLabel* label, const QColor& color) {
     QPalette pal = label->palette();
     pal.setColor(QPalette::Window, color);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <string_view>
 #include <thread>
 
 class QWidget;
@@ -113,6 +114,13 @@ QFont fixedFont(int pixels);
 // ones the window was laid out for.
 void fitLabelFont(QLabel* label, const QString& family, int pixels, const QStringList& texts);
 
+// Sets the text of a label whose right edge stays at `right` as the text grows:
+// its box is at least `minWidth` wide and reaches to the left as far as the
+// text needs, up to `leftmost`; a text wider than that room gets a smaller
+// font of `family`, down from `pixels`.
+void setTextGrowingLeft(QLabel* label, const QString& text, int right, int minWidth, int leftmost,
+                        const QString& family, int pixels);
+
 void setLabelColor(QLabel* label, const QColor& color);
 QColor labelColor(const QLabel* label);
 
@@ -120,6 +128,13 @@ inline constexpr QColor kLime{0, 255, 0};
 inline constexpr QColor kYellow{255, 255, 0};
 inline constexpr QColor kMoneyGreen{192, 220, 192};
 inline constexpr QColor kAqua{0, 255, 255};
+
+// A menu caption with `letter`, its first occurrence, marked as the caption's
+// mnemonic: Alt and the letter on the menu bar, the letter alone in an open
+// menu, run it, and the letter is drawn underlined. The caption reads as before
+// with the marks taken out (plainCaption).
+QString withMnemonic(std::string_view caption, QChar letter);
+QString plainCaption(const QString& caption);
 
 // Shows a window modally and returns when it has been hidden again.
 void showModal(QWidget* window);

@@ -85,6 +85,17 @@ TEST(MaskToInt, KeepsTheDigitsAndTakesOneForNone) {
     }
 }
 
+TEST(FirstQuestionDigits, FiveOrAsManyAsTheRecordCountHas) {
+    const std::pair<std::size_t, int> cases[] = {
+        {0, 5},      {1, 5},       {99999, 5},    {100000, 6},       {123456, 6},
+        {999999, 6}, {1000000, 7}, {10000000, 8}, {4294967295u, 10},
+    };
+    for (const auto& [count, digits] : cases) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(lesson::firstQuestionDigits(count), digits);
+    }
+}
+
 TEST(BeginLine, TakesTheFirstQuestionAndRefusesOneBeyondTheBase) {
     struct Case {
         std::string text;

@@ -169,6 +169,32 @@ TEST_F(BrowserTest, TheFormIsPostedInWindows1251AndTheWindowClosesItself) {
     EXPECT_TRUE(std::filesystem::exists(other.file("W.HTM")));
 }
 
+// The page's submit button has no text of its own: the web engine labels it in
+// Bulgarian ("Изпращане"), whatever the system's locale (the tests run under
+// the C locale). The label is drawn, not in the page, so its width tells it.
+TEST_F(BrowserTest, TheSubmitButtonReadsBulgarianUnderAnyLocale) {
+    address(other.path(), "http://127.0.0.1:1/");
+    QVariantList widths;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(pageShown());
+        widths = evaluate(QStringLiteral(
+                              "(function(){var b=document.querySelector('input[type=submit]');"
+                              "function w(v){var c=document.createElement('input');c.type='submit';"
+                              "c.value=v;b.parentNode.insertBefore(c,b);"
+                              "var r=c.getBoundingClientRect().width;c.remove();return r;}"
+                              "return [b.getBoundingClientRect().width,w('%1'),w('Submit')];})()")
+                              .arg(q("Изпращане")))
+                     .toList();
+        if (const char* dir = std::getenv("TRAINER_SCREENSHOTS"))
+            FormInternetBrowser->grab().save(QString(dir) + "/browser.png");
+        FormInternetBrowser->close();
+    });
+    loadOther();
+    ASSERT_EQ(widths.size(), 3);
+    EXPECT_EQ(widths[0].toDouble(), widths[1].toDouble()) << "as wide as \"Изпращане\"";
+    EXPECT_NE(widths[0].toDouble(), widths[2].toDouble()) << "not \"Submit\"";
+}
+
 TEST_F(BrowserTest, AnAsciiOnlyBaseStillPostsCyrillicTypedInto) {
     writeBytes(file("words.DBT"), "plain\r\n");
     FormChoice->QuestionLines.loadFromFile(file("words.DBT"));

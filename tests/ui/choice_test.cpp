@@ -53,7 +53,7 @@ TEST_F(ChoiceTest, StartsWithoutWordsFileOnTheSampleRecord) {
     EXPECT_EQ(ui::labelColor(FormChoice->Label4), ui::kLime);
     EXPECT_EQ(FormChoice->Label5->text(), q("Въпросите са Английски"));
     EXPECT_EQ(ui::labelColor(FormChoice->Label5), ui::kLime);
-    EXPECT_EQ(FormChoice->N3->text(), q("Със сортиране"));
+    EXPECT_EQ(ui::plainCaption(FormChoice->N3->text()), q("Със сортиране"));
     EXPECT_EQ(FormChoice->MaskEdit1->text(), "1");
     EXPECT_EQ(FormChoice->MaskEdit2->text(), "10");
     EXPECT_FALSE(FormChoice->AddFromInternet->isEnabled());
@@ -275,7 +275,7 @@ TEST_F(ChoiceTest, DirectionToggleTwiceReturnsAndLeavesSortOff) {
     FormChoice->N3->trigger();
     EXPECT_EQ(FormChoice->Label4->text(), q("Сортиране по брояч"));
     EXPECT_EQ(ui::labelColor(FormChoice->Label4), ui::kYellow);
-    EXPECT_EQ(FormChoice->N3->text(), q("Без сортиране"));
+    EXPECT_EQ(ui::plainCaption(FormChoice->N3->text()), q("Без сортиране"));
     FormChoice->QuestionChoice->trigger();
     EXPECT_EQ(FormChoice->Label5->text(), q("Въпросите са Български"));
     EXPECT_EQ(ui::labelColor(FormChoice->Label5), ui::kYellow);
@@ -285,7 +285,7 @@ TEST_F(ChoiceTest, DirectionToggleTwiceReturnsAndLeavesSortOff) {
               (QStringList{"message: " + q("Въпросите са Български"), kEnglishMessage}));
     EXPECT_EQ(FormChoice->Label5->text(), q("Въпросите са Английски"));
     EXPECT_EQ(FormChoice->Label4->text(), q("Без сортиране"));
-    EXPECT_EQ(FormChoice->N3->text(), q("Със сортиране"));
+    EXPECT_EQ(ui::plainCaption(FormChoice->N3->text()), q("Със сортиране"));
 }
 
 TEST_F(ChoiceTest, SortToggleSetsTheInputsButNotTheSelection) {
@@ -523,6 +523,61 @@ TEST_F(ChoiceTest, EachShowingShowsTheReadmeFromItsTop) {
         EXPECT_EQ(view->source().toLocalFile(), readme) << help;
         EXPECT_EQ(view->verticalScrollBar()->value(), 0) << help;
         EXPECT_TRUE(view->toPlainText().contains(q("Добре дошли в тренажора по английски език!")));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The label shows its whole text inside the window, its right edge in place.
+void expectWhole(const QLabel* label, int right, int leftmost) {
+    SCOPED_TRACE(label->text().toStdString());
+    EXPECT_EQ(label->geometry().right() + 1, right);
+    EXPECT_GE(label->x(), leftmost);
+    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()),
+              label->contentsRect().width());
+    EXPECT_TRUE(label->isVisible());
+}
+
+// Every count shows whole: the record count's box reaches to the left as its
+// text grows, up to the window's edge, and its font fits it beyond; the due
+// count's box grows the same way up to the direction label.
+TEST_F(ChoiceTest, LargeCountsShowWholeWithTheirRightEdgeInPlace) {
+    writeBytes(file("sentences.DBT"), "s\r\n");
+    writeBytes(file("WORDS.DBT"), "WORDS\r\n");
+    testutil::TempDir other;
+    std::string million;
+    million.reserve(3 * 1000001);
+    for (int i = 0; i < 1000001; ++i)
+        million += "w\r\n";
+    writeBytes(other.file("big.DBT"), million);
+    start();
+    const int right = FormChoice->Label1->geometry().right() + 1;
+    EXPECT_EQ(right, 152);
+    expectWhole(FormChoice->Label1, right, 0);
+    dialogs.openAnswers.push_back(QString::fromStdString(other.file("big.DBT")));
+    FormChoice->FileLoad->trigger();
+    ASSERT_EQ(FormChoice->Label1->text(), q("Брой въпроси: 1000001"));
+    expectWhole(FormChoice->Label1, right, 0);
+    if (const char* dir = std::getenv("TRAINER_SCREENSHOTS"))
+        FormChoice->grab().save(QString(dir) + "/main-million.png");
+    for (const std::size_t count : {10000000ull, 123456789ull, 18446744073709551615ull}) {
+        FormChoice->showRecordCount(count);
+        expectWhole(FormChoice->Label1, right, 0);
+    }
+    FormChoice->showRecordCount(5);
+    EXPECT_EQ(FormChoice->Label1->font().pixelSize(), 13) << "a short count in the design font";
+    expectWhole(FormChoice->Label1, right, 0);
+
+    const QLabel* due = FormChoice->LabelDue;
+    const int dueRight = due->geometry().right() + 1;
+    const int dueLeftmost = FormChoice->Label5->geometry().right() + 1;
+    for (const std::size_t count :
+         {0ull, 99999ull, 12345678ull, 1234567890123ull, 18446744073709551615ull}) {
+        FormChoice->showDueCount(count);
+        EXPECT_EQ(due->text(), q("За преговор днес: ") + QString::number(count));
+        expectWhole(due, dueRight, dueLeftmost);
     }
 }
 

@@ -57,6 +57,44 @@ TEST_F(CommandLine, HelpListsImportAndExport) {
     EXPECT_NE(out.find("--export ВХОД.DBT ИЗХОД.kvtml|ИЗХОД.tsv"), std::string::npos);
 }
 
+// One usage line, naming the program as the learner called it: the binary by
+// its own name, under another name through a link, the installed launcher as
+// "torvik".
+TEST_F(CommandLine, HelpGivesOneUsageByTheNameTheProgramWasCalledBy) {
+    const std::string link = file("trainer");
+    std::filesystem::create_symlink(TRAINER_TORVIK, link);
+    // The launcher as it is installed: bin/torvik beside lib/torvik/Torvik.
+    std::filesystem::create_directories(file("root/bin"));
+    std::filesystem::create_directories(file("root/" TRAINER_PROGRAM_DIR));
+    std::filesystem::copy_file(TRAINER_LAUNCHER, file("root/bin/torvik"));
+    std::filesystem::create_symlink(TRAINER_TORVIK, file("root/" TRAINER_PROGRAM_DIR "/Torvik"));
+    const struct {
+        std::string command;
+        std::string name;
+    } cases[] = {
+        {TRAINER_TORVIK " --help", "Torvik"},
+        {TRAINER_TORVIK " -h", "Torvik"},
+        {quoted(link) + " --help", "trainer"},
+        {quoted(file("root/bin/torvik")) + " --help", "torvik"},
+        {quoted(file("root/bin/torvik")) + " -h", "torvik"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const auto [status, out] = testutil::runCommand("env -u DISPLAY " + c.command + " 2>&1");
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out.rfind("Употреба: " + c.name + " [", 0), 0u) << out;
+        std::size_t usages = 0;
+        for (std::size_t at = out.find("Употреба"); at != std::string::npos;
+             at = out.find("Употреба", at + 1))
+            ++usages;
+        EXPECT_EQ(usages, 1u) << out;
+        EXPECT_NE(out.find("--import ВХОД ИЗХОД.DBT"), std::string::npos) << out;
+        if (c.name == "torvik") {
+            EXPECT_NE(out.find("ПАПКА"), std::string::npos) << "the launcher's folder" << out;
+        }
+    }
+}
+
 TEST_F(CommandLine, ImportsCsvByItsHeaderIntoANewBase) {
     writeBytes(file("deck.csv"), "Bulgarian;English;Transcription\r\n"
                                  "куче;dog;дог\r\n"

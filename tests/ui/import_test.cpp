@@ -3,11 +3,13 @@
 #include "FormsFixture.h"
 
 #include "ui/ImportDialog.h"
+#include "ui/Widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -75,6 +77,35 @@ TEST_F(ImportDialogTest, StartsWithTheGuessAndPreviewsEveryChange) {
     EXPECT_TRUE(dialog.OkButton->isEnabled());
 }
 
+// Tab goes through the dialog's controls and leaves the preview for the
+// buttons; a screen reader names each column box by its label.
+TEST_F(ImportDialogTest, TabLeavesThePreviewAndTheBoxesAreNamedByTheirLabels) {
+    load("deck.csv", "English;Bulgarian\r\ndog;куче\r\ncat;котка\r\nsun;слънце\r\n");
+    ui::ImportDialog dialog(source);
+    dialog.show();
+    ASSERT_TRUE(testutil::activate(&dialog));
+    dialog.Preview->setFocus();
+    dialog.Preview->setCurrentIndex(dialog.Preview->model()->index(0, 0));
+    ASSERT_EQ(QApplication::focusWidget(), dialog.Preview);
+    testutil::pressKey(&dialog, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.OkButton) << "Tab leaves the table";
+    testutil::pressKey(&dialog, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Preview);
+    testutil::pressKey(&dialog, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.ColumnBoxes[tools::BulgarianCounter]);
+
+    const char* labels[] = {"Английски", "Български", "Транскрипция", "Брояч англ.", "Брояч бълг."};
+    for (int t = 0; t < tools::kTargetCount; ++t) {
+        QComboBox* box = dialog.ColumnBoxes[static_cast<std::size_t>(t)];
+        EXPECT_EQ(box->accessibleName(), q(labels[t]));
+        int buddies = 0;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            buddies += label->buddy() == box;
+        EXPECT_EQ(buddies, 1) << labels[t];
+    }
+    EXPECT_EQ(dialog.SeparatorBox->accessibleName(), q("Разделител"));
+}
+
 TEST_F(ImportDialogTest, ASeparatorThatBreaksTheQuotingIsShownAndCannotBeTaken) {
     // Read with commas the text is sound; with semicolons a quote closes
     // before a comma.
@@ -117,9 +148,42 @@ TEST_F(MenuImport, ACsvTextBecomesANewBaseAfterTheReport) {
                            "confirm: " + q("1 знак не се побира в Windows-1251 и ще бъде записан "
                                            "като „?“ (ред 2)\n\nДа продължа ли?"),
                            "save: " + q("Име на новата база / DBT (*.DBT)"),
-                           "message: " + q("Внесени са 2 записа във файла „") +
-                               qpath(file("new.DBT")) + q("“")}));
+                           "confirm: " + q("Внесени са 2 записа във файла „") +
+                               qpath(file("new.DBT")) + q("“\n\nДа заредя ли „new.DBT“?")}));
     EXPECT_EQ(readBytes(file("words.DBT")), "dog\t" + cp("куче") + "\t\t2\t1\r\n");
+    EXPECT_EQ(title(), "words.DBT") << "No keeps the base that is loaded";
+    EXPECT_EQ(FormChoice->questionTable().cell(1, 1), "dog");
+}
+
+// Yes to the question after an import loads the new base, as the load
+// command does with that file chosen.
+TEST_F(MenuImport, YesLoadsTheNewBaseAsTheLoadCommandWould) {
+    testutil::TempDir other;
+    writeBytes(other.file("deck.tsv"), "cat\tкотка\nsun\tслънце\n");
+    writeBytes(file("WORDS.DBT"), "WORDS\r\n");
+    FormChoice->MaskEdit1->setText("2");
+    FormChoice->N3->trigger(); // sort on, turned off by the load
+    dialogs.openAnswers.push_back(qpath(other.file("deck.tsv")));
+    dialogs.saveAnswers.push_back(qpath(other.file("deck.DBT")));
+    dialogs.confirmAnswers.push_back(true);
+    FormChoice->FileImport->trigger();
+    EXPECT_EQ(dialogs.take(),
+              (QStringList{"open: " + q("Речници и текст (*.kvtml *.csv *.tsv *.tab *.txt);;"
+                                        "Всички файлове (*)"),
+                           "columns", "save: " + q("Име на новата база / DBT (*.DBT)"),
+                           "confirm: " + q("Внесени са 2 записа във файла „") +
+                               qpath(other.file("deck.DBT")) + q("“\n\nДа заредя ли „deck.DBT“?"),
+                           "message: " + q("Въпросите са Английски")}));
+    EXPECT_EQ(title(), "deck.DBT");
+    EXPECT_EQ(FormChoice->OpenDialog1.FileName, other.file("deck.DBT"));
+    EXPECT_EQ(QDir::currentPath(), qpath(other.path()));
+    EXPECT_EQ(FormChoice->Label1->text(), q("Брой въпроси: 2"));
+    EXPECT_EQ(FormChoice->questionTable().cell(1, 2), "sun");
+    EXPECT_EQ(FormChoice->lookupTable().cell(1, 1), "WORDS");
+    EXPECT_EQ(FormChoice->MaskEdit1->text(), "1");
+    EXPECT_EQ(FormChoice->Label4->text(), q("Без сортиране"));
+    EXPECT_TRUE(FormChoice->WithWord->isEnabled());
+    EXPECT_TRUE(FormChoice->BreakOfWords->isEnabled());
 }
 
 // The save dialog asks about the name as typed; the suffix added to it may

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <clocale>
@@ -121,6 +122,35 @@ TEST_F(LessonTest, LeavingTheLessonSavesNothing) {
     EXPECT_TRUE(std::filesystem::exists(file("POSITION2.PO")));
 }
 
+// The word count is for word lists: a lesson on a sentence list shows none,
+// neither the label's own name nor the count a word-list lesson left.
+TEST_F(LessonTest, ASentenceListLessonShowsNoWordCount) {
+    testutil::TempDir other;
+    writeBytes(other.file("s.DBT"), cp("The cat sleeps.\tКотката спи.\t\t\t\t\r\n"
+                                       "A dog, a cat.\tКуче, котка.\t\t\t\t\r\n"));
+    writeBytes(file("WORDS.DBT"), "WORDS\r\n");
+    for (const bool afterWordList : {false, true}) {
+        SCOPED_TRACE(afterWordList);
+        QDir::setCurrent(QString::fromStdString(home.path())); // the load went to the other folder
+        restart();
+        if (afterWordList) {
+            chooseRun("2", "1");
+            ASSERT_TRUE(FormQ_A->isVisible());
+            ASSERT_EQ(FormQ_A->Label4->text(), q("Брой думи: 1"));
+            QTest::mouseClick(FormQ_A->Button1, Qt::LeftButton);
+        }
+        dialogs.openAnswers.push_back(QString::fromStdString(other.file("s.DBT")));
+        FormChoice->FileLoad->trigger();
+        chooseRun("1", "2");
+        ASSERT_TRUE(FormQ_A->isVisible());
+        EXPECT_EQ(FormQ_A->Label1->text(), q("The cat sleeps. - 1"));
+        EXPECT_EQ(FormQ_A->Label4->text(), "");
+        answer("котката спи");
+        EXPECT_EQ(FormQ_A->Label4->text(), "");
+        QTest::mouseClick(FormQ_A->Button1, Qt::LeftButton);
+    }
+}
+
 TEST_F(LessonTest, EscClearsTheAnswerWithoutJudging) {
     chooseRun("2", "1");
     type(FormQ_A->Edit1, "xyz");
@@ -189,8 +219,8 @@ TEST_F(LessonTest, ReadOnlyBaseAtTheEndKeepsTheDrillAndWritesNoRecord) {
     const QStringList shown = dialogs.take();
     // The answers log cannot be created either: that is said first, once.
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], "error: Cannot create file \"" + QString::fromStdString(file("ANSWERS.tsv")) +
-                            "\". Permission denied.");
+    EXPECT_EQ(shown[0], "error: Cannot create file \"" +
+                            QString::fromStdString(file("ANSWERS.tsv")) + "\". Permission denied.");
     EXPECT_TRUE(shown[1].startsWith("error: Cannot create file")) << shown[1].toStdString();
     EXPECT_TRUE(shown[1].contains("words.DBT")) << shown[1].toStdString();
     EXPECT_TRUE(FormQ_A->isVisible());
@@ -250,6 +280,51 @@ TEST_F(LessonTest, LeavingTheFirstQuestionInputTakesItsNumber) {
     testutil::pressKey(FormChoice, Qt::Key_Return);
     ASSERT_TRUE(FormQ_A->isVisible());
     EXPECT_EQ(FormQ_A->drill.currentRow(), 2);
+}
+
+// On a base of more than 99 999 records the first-question input takes as
+// many digits as the record count has, and shows them all; on a smaller base
+// it keeps its five.
+TEST_F(LessonTest, ALargeBaseTakesALessonFromBeyondTheFiveDigitNumbers) {
+    EXPECT_EQ(FormChoice->MaskEdit1->maxLength(), 5);
+    testutil::TempDir other;
+    std::string base;
+    for (int i = 1; i <= 123456; ++i)
+        base += "w" + std::to_string(i) + "\t" + cp("д") + std::to_string(i) + "\t\t\t\t\r\n";
+    writeBytes(other.file("big.DBT"), base);
+    writeBytes(file("WORDS.DBT"), "WORDS\r\n");
+    dialogs.openAnswers.push_back(QString::fromStdString(other.file("big.DBT")));
+    FormChoice->FileLoad->trigger();
+    dialogs.take();
+    ASSERT_TRUE(testutil::activate(FormChoice));
+    testutil::clickAt(FormChoice->MaskEdit1);
+    testutil::typeKeys(FormChoice, "1200001");
+    EXPECT_EQ(FormChoice->MaskEdit1->text(), "120000") << "six digits, as many as the count's";
+    const QLineEdit* box = FormChoice->MaskEdit1;
+    EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(box->text()),
+              box->width() - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4)
+        << "all digits in sight";
+    EXPECT_EQ(box->geometry(), QRect(347, 0, 65, 29));
+    if (const char* dir = std::getenv("TRAINER_SCREENSHOTS"))
+        FormChoice->grab(QRect(0, 0, 450, 40)).save(QString(dir) + "/first-question.png");
+    testutil::pressKey(FormChoice, Qt::Key_Return);
+    EXPECT_EQ(FormChoice->FirstQuestion, 120000);
+    EXPECT_EQ(dialogs.take(), QStringList{});
+    testutil::clickAt(FormChoice->MaskEdit2);
+    testutil::typeKeys(FormChoice, "1");
+    testutil::pressKey(FormChoice, Qt::Key_Return);
+    ASSERT_TRUE(FormQ_A->isVisible());
+    EXPECT_EQ(FormQ_A->Label1->text(), "w120000 - 120000");
+    answer("д120000");
+    EXPECT_FALSE(FormQ_A->isVisible());
+    EXPECT_NE(readBytes(file("HISTORY.log")).find(cp("! Английски ! 120000 !    1 !")),
+              std::string::npos);
+
+    // A smaller base: five digits again.
+    writeBytes(other.file("small.DBT"), "a\tb\t\t\t\t\r\n");
+    dialogs.openAnswers.push_back(QString::fromStdString(other.file("small.DBT")));
+    FormChoice->FileLoad->trigger();
+    EXPECT_EQ(FormChoice->MaskEdit1->maxLength(), 5);
 }
 
 class DrillPositionTest : public LessonTest {};

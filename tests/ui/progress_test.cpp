@@ -132,7 +132,7 @@ protected:
 TEST_F(ProgressTest, TheProgressMenuComesAfterTheOtherItems) {
     QStringList bar;
     for (QAction* a : FormChoice->menuBar()->actions())
-        bar << a->text();
+        bar << ui::plainCaption(a->text());
     // The program's own items keep their places; other menus may follow them.
     const QStringList own{
         q("Файл"), q("Избор на въпроси"),       q("Сортиране"), q("С дума"), q("Помощ"), q("Изход"),
@@ -142,7 +142,7 @@ TEST_F(ProgressTest, TheProgressMenuComesAfterTheOtherItems) {
     EXPECT_EQ(FormChoice->QuestionChoice->menu(), nullptr) << "still a command of its own";
     QStringList items;
     for (QAction* a : FormChoice->MenuProgress->actions())
-        items << a->text();
+        items << ui::plainCaption(a->text());
     EXPECT_EQ(items, (QStringList{q("Преговор за днес"), q("Статистика")}));
 }
 
@@ -161,6 +161,7 @@ TEST_F(ProgressTest, AReviewLessonAsksTheDueRecordsMostOverdueFirst) {
     clickProgressItem(FormChoice->ReviewToday);
     ASSERT_TRUE(FormQ_A->isVisible());
     EXPECT_FALSE(FormChoice->isVisible());
+    EXPECT_EQ(FormQ_A->windowTitle(), q("Преговор за днес - words.DBT"));
     EXPECT_EQ(FormChoice->MaskEdit1->text(), "1");
     EXPECT_EQ(FormChoice->MaskEdit2->text(), "3");
     EXPECT_EQ(FormQ_A->Label1->text(), "cat - 2");
@@ -196,6 +197,11 @@ TEST_F(ProgressTest, AReviewLessonAsksTheDueRecordsMostOverdueFirst) {
     EXPECT_EQ(dialogs.take(), QStringList{"message: " + q("Днес няма въпроси за преговор")});
     EXPECT_FALSE(FormQ_A->isVisible());
     EXPECT_TRUE(FormChoice->isVisible());
+    // An ordinary lesson after it names the sort mode again.
+    FormChoice->MaskEdit2->setText("1");
+    QTest::keyClick(FormChoice->MaskEdit2, Qt::Key_Return);
+    ASSERT_TRUE(FormQ_A->isVisible());
+    EXPECT_EQ(FormQ_A->windowTitle(), q("Без сортиране - words.DBT"));
 }
 
 TEST_F(ProgressTest, ALogThatCannotBeWrittenIsReportedOnceAndTheLessonGoesOn) {

@@ -20,6 +20,8 @@
 #include <QTableView>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,7 +104,7 @@ TEST_F(SpeechTest, TheSpeechSubmenuEndsTheFileMenuAndTheMenuBarStaysAsItWas) {
     startForms();
     QStringList bar;
     for (QAction* a : FormChoice->menuBar()->actions())
-        bar << a->text();
+        bar << ui::plainCaption(a->text());
     EXPECT_FALSE(bar.contains(q("Говор")));
     EXPECT_EQ(bar.mid(0, 8),
               (QStringList{q("Файл"), q("Избор на въпроси"), q("Сортиране"), q("С дума"),
@@ -112,9 +114,10 @@ TEST_F(SpeechTest, TheSpeechSubmenuEndsTheFileMenuAndTheMenuBarStaysAsItWas) {
     EXPECT_EQ(file.mid(0, 3), (QList<QAction*>{FormChoice->FileLoad, FormChoice->FileEdit,
                                                FormChoice->AddFromInternet}));
     EXPECT_EQ(file.back(), FormChoice->Speech->menuAction());
-    EXPECT_EQ(FormChoice->Speech->title(), q("Говор"));
+    EXPECT_EQ(ui::plainCaption(FormChoice->Speech->title()), q("Говор"));
     EXPECT_EQ(FormChoice->Speech->actions(), QList<QAction*>{FormChoice->SpeakQuestions});
-    EXPECT_EQ(FormChoice->SpeakQuestions->text(), q("Изговаряне на английските въпроси"));
+    EXPECT_EQ(ui::plainCaption(FormChoice->SpeakQuestions->text()),
+              q("Изговаряне на английските въпроси"));
     EXPECT_TRUE(FormChoice->SpeakQuestions->isCheckable());
 }
 
@@ -151,6 +154,48 @@ TEST_F(SpeechTest, TheSpeakKeySaysTheEnglishQuestionAndTellsOnceThatThereIsNoSou
     answer("а");
     press(FormQ_A->EditFind, ui::kSpeakKey);
     EXPECT_EQ(speaker().lastSaid(), "dog");
+}
+
+// What the process writes to its standard error while this lives.
+class StderrCapture {
+public:
+    explicit StderrCapture(const std::string& path) : path_(path) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StderrCapture() { restore(); }
+    std::string text() {
+        restore();
+        return readBytes(path_);
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    std::string path_;
+    int saved_ = -1;
+};
+
+// Without a sound device the message box tells it; the sound library's own
+// English errors stay off the terminal.
+TEST_F(SpeechTest, WithoutASoundDeviceNothingIsWrittenOnTheTerminal) {
+    startForms();
+    startLesson(true);
+    dialogs.take();
+    StderrCapture capture(file("stderr.txt"));
+    press(FormQ_A->Edit1, ui::kSpeakKey);
+    const std::string written = capture.text();
+    EXPECT_EQ(dialogs.take(), QStringList{kNoDevice});
+    EXPECT_EQ(written.find("ALSA"), std::string::npos) << written;
+    EXPECT_EQ(written, "");
 }
 
 TEST_F(SpeechTest, WithBulgarianQuestionsTheEnglishIsSaidOnlyAfterAWrongAnswer) {
@@ -211,6 +256,7 @@ TEST_F(SpeechTest, EspeakIsLoadedOnlyWhenSpeechOrATranscriptionIsFirstAskedFor) 
     openEditor();
     EXPECT_EQ(mappedLibraries().find("libespeak-ng"), std::string::npos);
     EXPECT_EQ(mappedLibraries().find("libpcaudio"), std::string::npos);
+    EXPECT_EQ(mappedLibraries().find("libasound"), std::string::npos);
     selectCell(3, 3);
     press(FormEditData->StringGrid1View, ui::kTranscribeKey);
     EXPECT_EQ(grid().cell(3, 3), cp("дог"));
