@@ -252,4 +252,22 @@ inline constexpr std::string_view kColAnswers = "Отговори";
 inline constexpr std::string_view kColEnglishCounter = "Брояч англ.";
 inline constexpr std::string_view kColBulgarianCounter = "Брояч бълг.";
 
+// A base changed on disk while it was open here (another copy of the program,
+// a text editor, a sync program).
+inline constexpr std::string_view kChangedOnDisk =
+    "Файлът „%1“ е променен, откакто е зареден (от друга програма или от друго копие на "
+    "тази). Какво да направя с промените в този прозорец?";
+inline constexpr std::string_view kLoadAsItIsNow = "Зареди файла, както е сега";
+inline constexpr std::string_view kWriteOverIt = "Запиши таблицата върху него";
+inline constexpr std::string_view kAskLoseEdits =
+    "Промените в този прозорец ще се загубят. Да заредя ли файла, както е сега?";
+inline constexpr std::string_view kMergedButLost =
+    "Файлът „%1“ беше променен, докато урокът вървеше. Броячите на урока са записани в него, "
+    "без да се губят другите промени, но тези записи вече ги няма във файла и промените в "
+    "тях не са записани: %2";
+inline constexpr std::string_view kOpenInAnotherCopy =
+    "Файлът „%1“ е отворен и в друго копие на програмата (процес %2). Можете да продължите: "
+    "краят на урока записва броячите си, без да изтрива промените на другото копие, а "
+    "„Запис“ в редакцията пита, преди да запише върху тях.";
+
 } // namespace msg

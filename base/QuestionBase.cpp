@@ -46,6 +46,13 @@ ReadBase readBase(const std::string& path) {
     return {std::move(lines), std::move(rows), std::move(stamp)};
 }
 
+ChosenBase readChosenBase(const std::string& path) {
+    const std::string actual = resolveName(path);
+    const auto before = fileStamp(actual);
+    std::string bytes = readChosenFile(actual);
+    return {std::move(bytes), steadyStamp(before, actual)};
+}
+
 bool isSavedRow(const Grid& table, int row) {
     return row >= 1 && table.rowHasText(row);
 }

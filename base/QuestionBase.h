@@ -32,6 +32,14 @@ struct ReadBase {
 };
 ReadBase readBase(const std::string& path);
 
+// A base the learner chose, read where it lies (a symbolic link followed), with
+// its stamp when the file stayed the same while it was read.
+struct ChosenBase {
+    std::string bytes;
+    std::optional<FileStamp> stamp;
+};
+ChosenBase readChosenBase(const std::string& path);
+
 // True for a data row that the save writes: one that holds any text.
 bool isSavedRow(const Grid& table, int row);
 

@@ -12,6 +12,7 @@ public:
     explicit SilentDialogs(bool confirmAnswer = false) : confirmAnswer_(confirmAnswer) {}
     void message(const QString&) override {}
     bool confirm(const QString&) override { return confirmAnswer_; }
+    int choose(const QString&, const QStringList&, int safe) override { return safe; }
     QString input(const QString&, const QString&, const QString& text) override { return text; }
     std::optional<QString> openFile(const QString&, const QString&) override {
         return std::nullopt;

@@ -34,6 +34,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QListWidget>
+#include <QLockFile>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -377,6 +378,7 @@ void TFormChoice::FormCreate() {
             if (read->stamp)
                 startRecords_.emplace(StartRecords{*read->stamp, std::move(read->rows)});
             setWindowTitle(QStringLiteral("words.DBT"));
+            lockBase();
         } else {
             QuestionLines.add(base::utf8ToCp1251(msg::kSampleEnglish) + "\t" +
                               base::utf8ToCp1251(msg::kSampleBulgarian) + "\t" +
@@ -404,9 +406,10 @@ void TFormChoice::FormShow() {
         // The creation handling has just read this file; unchanged, the table
         // takes the records found then instead of reading it again.
         const std::string words = base::joinPath(HomeDir, "words.DBT");
-        if (startRecords_ && base::isUnchangedFile(startRecords_->stamp, words))
+        if (startRecords_ && base::isUnchangedFile(startRecords_->stamp, words)) {
             questionTable().load(std::move(startRecords_->rows));
-        else
+            questionTable().setSource(startRecords_->stamp);
+        } else
             PutInGrid(words, questionTable());
     }
     LoadHistory();
@@ -437,7 +440,8 @@ void TFormChoice::loadBase(const std::optional<std::string>& chosen) {
     if (chosen) {
         UpLoad();
         // One read serves both the line list and the question table.
-        const std::string bytes = base::readChosenFile(*chosen);
+        base::ChosenBase read = base::readChosenBase(*chosen);
+        const std::string& bytes = read.bytes;
         QuestionLines = base::LineList::split(bytes);
         MaskEdit1->setText(QStringLiteral("1"));
         MaskEdit2->setText(QStringLiteral("10"));
@@ -447,8 +451,10 @@ void TFormChoice::loadBase(const std::optional<std::string>& chosen) {
         AddFromInternet->setEnabled(!words);
         WithWord->setEnabled(!words);
         questionTable().load(bytes);
+        questionTable().setSource(read.stamp);
         // The save target follows the question table, never a file that failed to load.
         OpenDialog1.FileName = *chosen;
+        lockBase();
         PutInGrid(base::joinPath(HomeDir, words ? "sentences.DBT" : "WORDS.DBT"), lookupTable());
     }
     setRecordCount();
@@ -456,6 +462,36 @@ void TFormChoice::loadBase(const std::optional<std::string>& chosen) {
     setWindowTitle(QString::fromStdString(base::shortFileName(OpenDialog1.FileName)));
     Label5->setText(qs(msg::kBulgarianQuestions));
     QuestionChoiceClick();
+}
+
+void TFormChoice::reloadCurrentBase() {
+    base::ChosenBase read = base::readChosenBase(OpenDialog1.FileName);
+    QuestionLines = base::LineList::split(read.bytes);
+    questionTable().load(read.bytes);
+    questionTable().setSource(read.stamp);
+    setRecordCount();
+}
+
+// The current base is marked as open in this copy of the program; a base that
+// another running copy has open is said so, and the learner goes on. A copy
+// that ended without removing its mark (a crash) leaves none that counts.
+void TFormChoice::lockBase() {
+    const std::string base = base::fullPath(base::resolveName(OpenDialog1.FileName));
+    const std::string folder = base::folderOf(base);
+    const std::string name = base.substr(folder.size() + (folder == "/" ? 0 : 1));
+    const QString path = ui::pathToQt(base::joinPath(folder, "." + name + ".lock"));
+    if (BaseLock_ && BaseLock_->fileName() == path) return;
+    BaseLock_ = std::make_unique<QLockFile>(path);
+    BaseLock_->setStaleLockTime(0); // only a lock whose process is gone is stale
+    if (BaseLock_->tryLock(0)) return;
+    if (BaseLock_->error() == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        QString host, application;
+        BaseLock_->getLockInfo(&pid, &host, &application);
+        ui::dialogs().message(
+            qs(base::fillIn(msg::kOpenInAnotherCopy, {name, std::to_string(pid)})));
+    }
+    BaseLock_.reset();
 }
 
 void TFormChoice::QuestionChoiceClick() {
@@ -638,7 +674,7 @@ void TFormChoice::ButtonDeleteHistoryClick() {
 }
 
 void TFormChoice::WriteData() {
-    FormEditData->ButtonWriteClick();
+    FormEditData->WriteMerging();
     try {
         History_->addLessonRecord({ui::fromQt(Label5->text()), ui::fromQt(MaskEdit1->text()),
                                    QuestionCount, ui::fromQt(Label4->text()),

@@ -18,6 +18,7 @@
 class QAction;
 class QLabel;
 class QListWidget;
+class QLockFile;
 class QMenu;
 class QPushButton;
 
@@ -117,6 +118,9 @@ public:
     // The load command's steps after its dialog: `chosen` is the confirmed
     // file's full path, nothing when the dialog was cancelled.
     void loadBase(const std::optional<std::string>& chosen);
+    // The current file loaded again as it is now, into the line list and the
+    // question table.
+    void reloadCurrentBase();
     void FileEditClick();
     void FileImportClick();
     void FileExportClick();
@@ -174,8 +178,10 @@ private:
     void applyFocus(lesson::Focus focus);
     void createProgressMenu();
     void showDueCount();
+    void lockBase();
 
     std::optional<lesson::History> History_;
+    std::unique_ptr<QLockFile> BaseLock_; // the current base, marked as open here
     std::unique_ptr<ui::Speaker> Speaker_;
     // words.DBT, read on a thread of its own while the windows are built;
     // nothing when it was not there as the reading began.

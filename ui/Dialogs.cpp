@@ -13,6 +13,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QTreeView>
 
@@ -123,6 +124,20 @@ void QtDialogs::message(const QString& text) {
 bool QtDialogs::confirm(const QString& text) {
     return QMessageBox::question(parentWindow(), title(), text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+int QtDialogs::choose(const QString& text, const QStringList& answers, int safe) {
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, parentWindow());
+    QList<QAbstractButton*> buttons;
+    for (const QString& answer : answers)
+        buttons << box.addButton(answer, QMessageBox::ActionRole);
+    if (safe >= 0 && safe < buttons.size()) {
+        box.setDefaultButton(static_cast<QPushButton*>(buttons[safe]));
+        box.setEscapeButton(buttons[safe]);
+    }
+    box.exec();
+    const auto chosen = buttons.indexOf(box.clickedButton());
+    return chosen < 0 ? safe : static_cast<int>(chosen);
 }
 
 QString QtDialogs::input(const QString& caption, const QString& prompt, const QString& text) {

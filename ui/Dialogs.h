@@ -4,6 +4,7 @@
 #include "tools/Import.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -29,6 +30,9 @@ public:
     virtual void message(const QString& text) = 0;
     // A Yes/No confirmation with a question icon; true for Yes.
     virtual bool confirm(const QString& text) = 0;
+    // A question with a button for each answer; the index of the one pressed.
+    // `safe` is the default button and the answer of Esc and of closing the box.
+    virtual int choose(const QString& text, const QStringList& answers, int safe) = 0;
     // A text input box; Cancel yields the default text.
     virtual QString input(const QString& caption, const QString& prompt, const QString& text) = 0;
     // A file-open dialog; nothing when cancelled.
@@ -52,6 +56,7 @@ class QtDialogs : public Dialogs {
 public:
     void message(const QString& text) override;
     bool confirm(const QString& text) override;
+    int choose(const QString& text, const QStringList& answers, int safe) override;
     QString input(const QString& caption, const QString& prompt, const QString& text) override;
     std::optional<QString> openFile(const QString& filter, const QString& folder) override;
     std::optional<QString> saveFile(const QString& caption, const QString& filter,

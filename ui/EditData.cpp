@@ -1,6 +1,7 @@
 #include "ui/EditData.h"
 
 #include "base/Cp1251.h"
+#include "base/Files.h"
 #include "base/Messages.h"
 #include "base/QuestionBase.h"
 #include "base/Record.h"
@@ -374,14 +375,45 @@ void TFormEditData::ButtonDeleteLineClick() {
     ButtonWrite->show();
 }
 
+// A file changed on disk since its load is not written over unasked: the
+// learner loads it as it is now (after a second question, as this window's
+// edits go), writes the table over it, or cancels, which loses nothing.
 void TFormEditData::ButtonWriteClick() {
-    History->save([this] {
-        base::saveQuestionTable(StringGrid1, FormChoice->QuestionLines,
-                                FormChoice->OpenDialog1.FileName);
-    });
+    const std::string& file = FormChoice->OpenDialog1.FileName;
+    if (base::changedOnDisk(StringGrid1, file)) {
+        enum { Load, WriteOver, Cancel };
+        const int answer = ui::dialogs().choose(
+            qs(base::fillIn(msg::kChangedOnDisk, {base::fullPath(file)})),
+            {qs(msg::kLoadAsItIsNow), qs(msg::kWriteOverIt), qs(msg::kCancel)}, Cancel);
+        if (answer == Cancel) return;
+        if (answer == Load) {
+            if (!ui::dialogs().confirm(qs(msg::kAskLoseEdits))) return;
+            FormChoice->reloadCurrentBase();
+            ButtonWrite->hide();
+            return;
+        }
+    }
+    History->save([&] { base::saveQuestionTable(StringGrid1, FormChoice->QuestionLines, file); });
     ButtonWrite->hide();
     hide();
     FormChoice->show();
+}
+
+void TFormEditData::WriteMerging() {
+    const std::string& file = FormChoice->OpenDialog1.FileName;
+    base::MergeOutcome outcome;
+    History->save(
+        [&] { outcome = base::saveMerging(StringGrid1, FormChoice->QuestionLines, file); });
+    // The rows moved as the file was merged: the steps no longer know theirs.
+    if (outcome.merged) History->forget();
+    ButtonWrite->hide();
+    hide();
+    FormChoice->show();
+    if (outcome.lost.empty()) return;
+    std::string names;
+    for (const std::string& english : outcome.lost)
+        names += (names.empty() ? "„" : ", „") + base::cp1251ToUtf8(english) + "“";
+    ui::dialogs().message(qs(base::fillIn(msg::kMergedButLost, {base::fullPath(file), names})));
 }
 
 void TFormEditData::UndoClick() {

@@ -61,6 +61,10 @@ public:
     // The save operation: writes the question table into the current file,
     // reloads it and brings the main window back.
     void ButtonWriteClick();
+    // The same at a lesson's end: a file changed on disk since the load gets
+    // the table's changes merged into it, and records it no longer holds are
+    // named to the learner.
+    void WriteMerging();
 
     void UndoClick();
     void RedoClick();

@@ -13,6 +13,7 @@ class ScriptedDialogs : public ui::Dialogs {
 public:
     QStringList messages; // "message: ...", "confirm: ...", "error: ...", "beep", ...
     std::deque<bool> confirmAnswers;
+    std::deque<int> chooseAnswers; // without answers the safe one is taken
     std::deque<QString> inputAnswers;
     std::deque<QString> openAnswers; // an empty name cancels the dialog
     std::deque<QString> saveAnswers; // an empty name cancels the dialog
@@ -25,6 +26,13 @@ public:
         if (confirmAnswers.empty()) return false;
         const bool answer = confirmAnswers.front();
         confirmAnswers.pop_front();
+        return answer;
+    }
+    int choose(const QString& text, const QStringList& answers, int safe) override {
+        messages << "choose: " + text + " / " + answers.join(" | ");
+        if (chooseAnswers.empty()) return safe;
+        const int answer = chooseAnswers.front();
+        chooseAnswers.pop_front();
         return answer;
     }
     QString input(const QString& caption, const QString& prompt, const QString& text) override {
