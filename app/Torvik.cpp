@@ -67,14 +67,20 @@ int main(int argc, char** argv) {
         for (const Option& option : kOptions)
             if (first == option.name) {
                 // Qt's own texts (the XML reader's errors) in Bulgarian; no display.
-                QCoreApplication core(argc, argv);
+                int qtArgc = 1;
+                QCoreApplication core(qtArgc, argv);
                 ui::loadQtTranslation();
                 return option.run({argv + 2, argv + argc});
             }
+        // Only the program's own options are arguments: none reaches Qt, whose
+        // options would load plugins or style sheets from where they name.
+        std::cerr << base::fillIn(msg::kUnknownArgument, {first}) << '\n';
+        return 2;
     }
     ui::prepareWebEngine();
     ui::FontStart fonts;
-    QApplication app(argc, argv);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvik"));
     // The menu entry org.torvik.torvik.desktop: X11 matches the window to it by
     // the class (the application name), Wayland by this name.

@@ -197,6 +197,7 @@ inline constexpr std::string_view kUsageTranscribe =
     "          чете английски редове (UTF-8) от стандартния вход и за всеки пише ред\n"
     "          \"английски<TAB>транскрипция\" (UTF-8) на стандартния изход\n";
 inline constexpr std::string_view kBadArguments = "Неправилни аргументи за %1; вижте --help";
+inline constexpr std::string_view kUnknownArgument = "Непознат аргумент „%1“; вижте --help";
 inline constexpr std::string_view kImportFailed = "Внасянето не успя: %1";
 inline constexpr std::string_view kExportFailed = "Изнасянето не успя: %1";
 

@@ -77,4 +77,49 @@ TEST_F(OutsideFiles, TheCommandLineRefusesSpecialFilesAtOnce) {
     EXPECT_FALSE(fs::exists(file("o.DBT")));
 }
 
+// The launcher as it is installed, before a program that tells what it got:
+// only the program's own options are passed on; any other argument is the
+// folder, however it begins, and never reaches the toolkit.
+TEST_F(OutsideFiles, TheLauncherTakesOnlyTheProgramsOptionsAsOptions) {
+    fs::create_directories(file("root/bin"));
+    fs::create_directories(file("root/" TRAINER_PROGRAM_DIR));
+    fs::copy_file(TRAINER_LAUNCHER, file("root/bin/torvik"));
+    writeBytes(file("root/" TRAINER_PROGRAM_DIR "/Torvik"),
+               "#!/bin/sh\necho \"in $(pwd) with [$*]\"\n");
+    fs::permissions(file("root/" TRAINER_PROGRAM_DIR "/Torvik"), fs::perms::owner_all);
+    struct Case {
+        std::string args;
+        int status;
+        std::string out;
+    };
+    const std::string folder = file("work");
+    const Case cases[] = {
+        {"-lessons", 0, "in " + folder + "/-lessons with []\n"},
+        {"-platformpluginpath /tmp", 2, ""},
+        {"-style x", 2, ""},
+        {"'" + folder + "/mine'", 0, "in " + folder + "/mine with []\n"},
+        {"--import a.csv b.DBT", 0, "in " + folder + " with [--import a.csv b.DBT]\n"},
+        {"--transcribe", 0, "in " + folder + " with [--transcribe]\n"},
+        {"-h more", 2, ""},
+    };
+    fs::create_directories(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto [status, out] =
+            testutil::runCommand("cd '" + folder + "' && HOME='" + folder + "' '" +
+                                 file("root/bin/torvik") + "' " + c.args + " 2>/dev/null");
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(out, c.out);
+    }
+}
+
+// The program itself passes nothing of its arguments to the toolkit either.
+TEST_F(OutsideFiles, TheProgramRefusesAnArgumentThatIsNoOptionOfItsOwn) {
+    const auto [status, err] = testutil::runCommand(
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 " TRAINER_TORVIK
+        " -platformpluginpath /tmp 2>&1 >/dev/null");
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(err, "Непознат аргумент „-platformpluginpath“; вижте --help\n");
+}
+
 } // namespace
