@@ -51,12 +51,11 @@ const char* voiceName(Accent accent) {
     return accent == Accent::British ? "en-GB-x-rp" : "en-us";
 }
 
-// Collects the samples of a synchronous synthesis.
+// Collects the samples of a synchronous synthesis; one without a collector
+// (user data null) only runs the library's queue.
 int collectSamples(short* samples, int count, espeak_EVENT* events) {
-    if (samples && count > 0) {
-        auto* out = static_cast<std::vector<std::int16_t>*>(events->user_data);
-        out->insert(out->end(), samples, samples + count);
-    }
+    auto* out = static_cast<std::vector<std::int16_t>*>(events->user_data);
+    if (out && samples && count > 0) out->insert(out->end(), samples, samples + count);
     return 0;
 }
 
@@ -77,6 +76,11 @@ Engine engine;
 bool selectVoice(Accent accent) {
     if (engine.voiceChosen && engine.voice == accent) return true;
     if (espeak().setVoiceByName(voiceName(accent)) != ENS_OK) return false;
+    // A change of voice queues a copy of the voice (1.3 KB) for the sound
+    // generator, which frees it only when a synthesis runs the queue. Phonemes
+    // alone never run it, so the copies were lost when the queue's ring wrapped
+    // over them; synthesizing nothing runs the queue at once.
+    espeak().synthesize("", 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
     engine.voiceChosen = true;
     engine.voice = accent;
     return true;

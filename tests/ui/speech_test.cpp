@@ -19,7 +19,11 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -430,6 +434,83 @@ TEST(TranscribeProgram, RunsWithoutADisplayAndHelpListsIt) {
                                                          std::string(TRAINER_TORVIK) + "' --help");
     EXPECT_EQ(helpStatus, 0);
     EXPECT_NE(help.find("--transcribe"), std::string::npos);
+}
+
+// `Torvik --transcribe` as a child process with a pipe each way. Each line is
+// answered before the next is written, so the program transcribes one line at
+// a time, as it does for a person typing.
+class TranscribeChild {
+public:
+    TranscribeChild() {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::execl(TRAINER_TORVIK, TRAINER_TORVIK, "--transcribe", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = ::fdopen(in[1], "w");
+        from_ = ::fdopen(out[0], "r");
+    }
+    ~TranscribeChild() {
+        if (to_) std::fclose(to_); // the end of the input ends the program
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        if (from_) std::fclose(from_);
+    }
+    TranscribeChild(const TranscribeChild&) = delete;
+    TranscribeChild& operator=(const TranscribeChild&) = delete;
+
+    // The answer to one line, without its line end.
+    std::string ask(const std::string& line) {
+        if (!to_ || !from_) return {};
+        std::fputs((line + "\n").c_str(), to_);
+        std::fflush(to_);
+        std::string answer;
+        for (int c = std::fgetc(from_); c != EOF && c != '\n'; c = std::fgetc(from_))
+            answer += static_cast<char>(c);
+        return answer;
+    }
+    // The child's resident memory in kB.
+    long residentKb() const {
+        const std::string status = readBytes("/proc/" + std::to_string(pid_) + "/status");
+        const std::size_t at = status.find("VmRSS:");
+        return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* to_ = nullptr;
+    std::FILE* from_ = nullptr;
+};
+
+// Each transcription switches between the British and the American voice;
+// 18 000 more of them must not cost more memory (espeak-ng 1.51 lost 2.7 KB at
+// each, 47 MB in all).
+TEST(TranscribeProgram, LineAfterLineTheMemoryStaysFlat) {
+    TranscribeChild child;
+    const char* lines[][2] = {{"water", "уотър"},
+                              {"big,large", "биг,лардж"},
+                              {"cat", "кет"},
+                              {"good morning", "гуд морнинг"}};
+    auto askMany = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const auto& [english, cyrillic] = lines[i % 4];
+            const std::string answer = child.ask(english);
+            if (answer != std::string(english) + "\t" + cyrillic) return answer;
+        }
+        return std::string();
+    };
+    ASSERT_EQ(askMany(0, 2000), "");
+    const long early = child.residentKb();
+    ASSERT_GT(early, 0);
+    ASSERT_EQ(askMany(2000, 20000), "");
+    const long late = child.residentKb();
+    EXPECT_LT(late - early, 4096) << early << " kB after 2 000 lines, " << late
+                                  << " kB after 20 000";
 }
 
 } // namespace
