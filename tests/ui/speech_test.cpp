@@ -40,6 +40,22 @@ const QString kNoTranscriptionData =
     "message: " +
     q("Транскрипцията не е достъпна: липсват данните на espeak-ng (пакетът espeak-ng-data).");
 
+// How much more memory this process has held at its peak since this was made
+// than when it was made, in kB (the kernel's high-water mark, set back first).
+class PeakGrowth {
+public:
+    PeakGrowth() : start_((writeBytes("/proc/self/clear_refs", "5"), peakKb())) {}
+    long kb() const { return peakKb() - start_; }
+
+private:
+    static long peakKb() {
+        const std::string status = readBytes("/proc/self/status");
+        const std::size_t at = status.find("VmHWM:");
+        return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+    }
+    long start_;
+};
+
 class SpeechTest : public testutil::FormsTest {
 protected:
     void SetUp() override {
@@ -334,6 +350,26 @@ TEST_F(SpeechTest, CancellingTheFillKeepsWhatIsFilledAndStops) {
     EXPECT_TRUE(FormEditData->ButtonWrite->isVisible());
 }
 
+// The fill passes over a cell far longer than any sentence and fills the rest.
+TEST_F(SpeechTest, TheFillLeavesAHugeCellWithoutASuggestion) {
+    std::string huge;
+    while (huge.size() < 10u * (1u << 20))
+        huge += "big dog ";
+    writeBytes(file("words.DBT"), cp("WORDS\tдуми\t\t\t\t\r\ncat\tкотка\t\t0\t0\t\r\n") + huge +
+                                      cp("\tкуче\t\t0\t0\t\r\ndog\tкуче\t\t0\t0\t\r\n"));
+    startForms();
+    openEditor();
+    dialogs.confirmAnswers = {true};
+    click(FormEditData->ButtonTranscribe);
+    EXPECT_EQ(dialogs.take(),
+              (QStringList{"confirm: " + q("Празни транскрипции: 3. Да ги попълня ли?"),
+                           "progress: " + q("Попълване на транскрипциите...") + " / 3", "step: 3",
+                           "message: " + q("Попълнени транскрипции: 2")}));
+    EXPECT_EQ(grid().cell(3, 2), cp("кет"));
+    EXPECT_EQ(grid().cell(3, 3), "");
+    EXPECT_EQ(grid().cell(3, 4), cp("дог"));
+}
+
 // Without espeak-ng's data (pointed at an empty folder) the program starts,
 // every lesson runs, and speech and suggestion say they are not available.
 class NoSpeechDataTest : public SpeechTest {
@@ -419,6 +455,84 @@ TEST_F(SoundDeviceTest, TheNextKeyStopsTheQuestionBeingSpoken) {
     EXPECT_EQ(FormQ_A->Edit1->text(), q("л"));
     device.waitForQuiet();
     EXPECT_LT(device.bytes() - whole, whole / 2) << "the key cut the question";
+    EXPECT_EQ(dialogs.take(), QStringList{});
+}
+
+// Megabytes of English in one cell: the window shows the question at once and
+// takes the keys while the speech is being made; only the spoken start of the
+// text is given to the synthesis, and the next key or question cuts it.
+TEST_F(SoundDeviceTest, AHugeQuestionIsSpokenByItsStartWhileTheLessonGoesOn) {
+    std::string huge;
+    while (huge.size() < (1u << 20))
+        huge += "The cat sat on the mat and looked at the dog. ";
+    writeBytes(file("words.DBT"), cp("WORDS\tдуми\tуордс\t\t\t\r\n") + huge +
+                                      cp("\tкотка\t\t0\t0\t\r\ndog\tкуче\t\t0\t0\t\r\n"));
+    writeBytes(file("TORVIK.INI"), "SpeakQuestions=1\r\n");
+    startForms();
+    const PeakGrowth peak;
+    startLesson(true);
+    ASSERT_TRUE(testutil::activate(FormQ_A));
+    testutil::typeKeys(FormQ_A, q("к"));
+    EXPECT_EQ(FormQ_A->Edit1->text(), q("к")) << "the key reached the answer box";
+    const std::string said = speaker().lastSaid();
+    EXPECT_LE(said.size(), tools::kLongestSpokenText);
+    EXPECT_GE(said.size(), tools::kLongestSpokenText - 50);
+    EXPECT_EQ(huge.substr(0, said.size() + 1), said + " ") << "whole words from the start";
+    EXPECT_LT(peak.kb(), 100 * 1024) << "kB more at the peak";
+
+    // The speech goes on behind the window, and the next question cuts it.
+    ASSERT_TRUE(device.waitForBytes(4096)) << device.bytes();
+    type(FormQ_A->Edit1, q("отка"));
+    QTest::keyClick(FormQ_A->Edit1, Qt::Key_Return);
+    EXPECT_EQ(speaker().lastSaid(), "dog");
+    answer("куче");
+    EXPECT_FALSE(FormQ_A->isVisible()) << "the lesson ran to its end";
+    device.waitForQuiet();
+    // The spoken start alone is about a minute of speech (2.6 MB).
+    EXPECT_LT(device.bytes(), 1000000u) << "the next question cut the first";
+    EXPECT_EQ(dialogs.take(), QStringList{});
+}
+
+// Ten megabytes in an English cell, as words and as one run of letters: the
+// speak key says the start, the transcription key suggests nothing for a text
+// longer than any sentence, and both keys answer at once for the next row.
+TEST_F(SoundDeviceTest, TheEditorsKeysAnswerAtOnceOnAHugeCell) {
+    std::string words;
+    while (words.size() < 10u * (1u << 20))
+        words += "big dog ";
+    const std::string letters(10u * (1u << 20), 'a');
+    writeBytes(file("words.DBT"), cp("WORDS\tдуми\t\t\t\t\r\n") + words +
+                                      cp("\tкуче\t\t0\t0\t\r\n") + letters +
+                                      cp("\tа\t\t0\t0\t\r\ndog\tкуче\t\t0\t0\t\r\n"));
+    startForms();
+    openEditor();
+    const PeakGrowth peak;
+    const struct {
+        int row;
+        const std::string& english;
+        bool cutAtBlank;
+    } cases[] = {{2, words, true}, {3, letters, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        selectCell(3, c.row);
+        press(FormEditData->StringGrid1View, ui::kSpeakKey);
+        const std::string said = speaker().lastSaid();
+        EXPECT_LE(said.size(), tools::kLongestSpokenText);
+        EXPECT_GE(said.size(), tools::kLongestSpokenText - 10);
+        EXPECT_EQ(c.english.substr(0, said.size()), said) << "the start of the cell";
+        if (c.cutAtBlank) {
+            EXPECT_EQ(c.english[said.size()], ' ') << "a word is never cut";
+        }
+        press(FormEditData->StringGrid1View, ui::kTranscribeKey);
+        EXPECT_EQ(grid().cell(3, c.row), "") << "no suggestion";
+    }
+    selectCell(3, 4);
+    press(FormEditData->StringGrid1View, ui::kSpeakKey);
+    EXPECT_EQ(speaker().lastSaid(), "dog");
+    press(FormEditData->StringGrid1View, ui::kTranscribeKey);
+    EXPECT_EQ(grid().cell(3, 4), cp("дог"));
+    EXPECT_EQ(FormEditData->Edit1->text(), q("дог"));
+    EXPECT_LT(peak.kb(), 100 * 1024) << "kB more at the peak";
     EXPECT_EQ(dialogs.take(), QStringList{});
 }
 
