@@ -1,6 +1,8 @@
 // The transcription suggestion: its share of exact matches on a list of common
 // words, the rate of filling 10^4 empty transcriptions of different words into
-// a question table, and the time to synthesize a word and a sentence.
+// a question table, the time to synthesize a word and a sentence, and what a
+// cell of 10 MB costs: its suggestion (none) and its speech until the first
+// piece can be heard and to its spoken start's end.
 #include "BenchBase.h"
 
 #include "base/Cp1251.h"
@@ -85,10 +87,42 @@ void BM_SynthesizeSentence(benchmark::State& state) {
             speech().synthesize("The little cat sat on the warm window in the morning sun."));
 }
 
+std::string hugeCell() {
+    std::string text;
+    while (text.size() < (10u << 20))
+        text += "The cat sat on the mat and looked at the dog. ";
+    return text;
+}
+
+void BM_TranscribeHugeCell(benchmark::State& state) {
+    tools::Transcriber transcriber(speech());
+    const std::string text = hugeCell();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(transcriber.transcribe(text));
+}
+
+void BM_SpeakHugeCellFirstPiece(benchmark::State& state) {
+    const std::string text = hugeCell();
+    for (auto _ : state) {
+        const auto pieces = tools::speechPieces(tools::spokenStart(text));
+        benchmark::DoNotOptimize(speech().synthesize(pieces.front()));
+    }
+}
+
+void BM_SpeakHugeCellSpokenStart(benchmark::State& state) {
+    const std::string text = hugeCell();
+    for (auto _ : state)
+        for (const std::string_view piece : tools::speechPieces(tools::spokenStart(text)))
+            benchmark::DoNotOptimize(speech().synthesize(piece));
+}
+
 BENCHMARK(BM_CommonWordsExactShare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillTenThousandTranscriptions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SynthesizeWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SynthesizeSentence)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranscribeHugeCell)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpeakHugeCellFirstPiece)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpeakHugeCellSpokenStart)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

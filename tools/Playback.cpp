@@ -98,6 +98,16 @@ void Playback::play(std::vector<std::int16_t> samples) {
     wake_.notify_one();
 }
 
+void Playback::append(std::vector<std::int16_t> samples) {
+    if (!device_ || samples.empty()) return;
+    {
+        const std::lock_guard lock(mutex_);
+        next_.insert(next_.end(), samples.begin(), samples.end());
+        pending_ = true;
+    }
+    wake_.notify_one();
+}
+
 void Playback::stop() {
     if (!device_) return;
     {

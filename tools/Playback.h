@@ -27,6 +27,8 @@ public:
 
     // Starts playing the samples instead of whatever is playing.
     void play(std::vector<std::int16_t> samples);
+    // Plays the samples after what is playing and waiting, as one sound.
+    void append(std::vector<std::int16_t> samples);
     void stop();
 
 private:

@@ -51,13 +51,40 @@ const char* voiceName(Accent accent) {
     return accent == Accent::British ? "en-GB-x-rp" : "en-us";
 }
 
-// Collects the samples of a synchronous synthesis.
+// Hands the samples of a synchronous synthesis to its sink; one without a
+// sink (user data null) only runs the library's queue. Returning 1 stops it.
 int collectSamples(short* samples, int count, espeak_EVENT* events) {
-    if (samples && count > 0) {
-        auto* out = static_cast<std::vector<std::int16_t>*>(events->user_data);
-        out->insert(out->end(), samples, samples + count);
-    }
-    return 0;
+    const auto* take = static_cast<const Speech::SampleSink*>(events->user_data);
+    if (!take || !samples || count <= 0) return 0;
+    return (*take)(samples, static_cast<std::size_t>(count)) ? 0 : 1;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool endsClause(char c) {
+    return c == '.' || c == '!' || c == '?' || c == ';' || c == ':';
+}
+
+std::string_view withoutBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The length of the first piece of a text longer than kSpeechPiece.
+std::size_t firstPiece(std::string_view text) {
+    for (std::size_t end = kSpeechPiece; end > 0; --end)
+        if (endsClause(text[end - 1]) && isBlank(text[end])) return end;
+    for (std::size_t at = kSpeechPiece; at > 0; --at)
+        if (isBlank(text[at])) return at;
+    std::size_t end = kSpeechPiece;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return end > 0 ? end : kSpeechPiece;
 }
 
 // The library's one engine. Once started it runs until the process ends:
@@ -77,6 +104,11 @@ Engine engine;
 bool selectVoice(Accent accent) {
     if (engine.voiceChosen && engine.voice == accent) return true;
     if (espeak().setVoiceByName(voiceName(accent)) != ENS_OK) return false;
+    // A change of voice queues a copy of the voice (1.3 KB) for the sound
+    // generator, which frees it only when a synthesis runs the queue. Phonemes
+    // alone never run it, so the copies were lost when the queue's ring wrapped
+    // over them; synthesizing nothing runs the queue at once.
+    espeak().synthesize("", 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
     engine.voiceChosen = true;
     engine.voice = accent;
     return true;
@@ -103,6 +135,27 @@ bool startEngine(const std::string& dataFolder) {
 
 } // namespace
 
+std::string_view spokenStart(std::string_view text) {
+    if (text.size() <= kLongestSpokenText) return text;
+    std::size_t end = kLongestSpokenText;
+    while (end > 0 && !isBlank(text[end]))
+        --end;
+    if (end == 0) end = kLongestSpokenText;
+    while (end > 0 && isBlank(text[end - 1]))
+        --end;
+    return text.substr(0, end);
+}
+
+std::vector<std::string_view> speechPieces(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    for (text = withoutBlanks(text); !text.empty();) {
+        const std::size_t end = text.size() <= kSpeechPiece ? text.size() : firstPiece(text);
+        pieces.push_back(withoutBlanks(text.substr(0, end)));
+        text = withoutBlanks(text.substr(end));
+    }
+    return pieces;
+}
+
 Speech::Speech(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {
     if (libraryInUse.exchange(true)) throw std::logic_error("espeak-ng is already in use");
 }
@@ -112,6 +165,11 @@ Speech::~Speech() {
 }
 
 bool Speech::ready() {
+    const std::lock_guard lock(mutex_);
+    return readyLocked();
+}
+
+bool Speech::readyLocked() {
     if (state_ != State::NotStarted) return state_ == State::Ready;
     state_ = State::Failed;
     if ((!engine.running || engine.dataFolder != dataFolder_) && !startEngine(dataFolder_))
@@ -122,7 +180,8 @@ bool Speech::ready() {
 }
 
 std::string Speech::phonemes(std::string_view utf8, Accent accent) {
-    if (!ready() || !selectVoice(accent)) return {};
+    const std::lock_guard lock(mutex_);
+    if (!readyLocked() || !selectVoice(accent)) return {};
     const std::string text(utf8);
     const void* rest = text.c_str();
     const int mode = 0x02 /* IPA */ | (kPhonemeSeparator << 8);
@@ -139,11 +198,20 @@ std::string Speech::phonemes(std::string_view utf8, Accent accent) {
 
 std::vector<std::int16_t> Speech::synthesize(std::string_view utf8) {
     std::vector<std::int16_t> samples;
-    if (!ready() || !selectVoice(Accent::British) || utf8.empty()) return samples;
-    const std::string text(utf8); // the library reads up to the terminating NUL
-    espeak().synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                        nullptr, &samples);
+    synthesize(utf8, [&](const std::int16_t* part, std::size_t count) {
+        samples.insert(samples.end(), part, part + count);
+        return true;
+    });
     return samples;
+}
+
+bool Speech::synthesize(std::string_view utf8, const SampleSink& take) {
+    const std::lock_guard lock(mutex_);
+    if (!readyLocked() || !selectVoice(Accent::British)) return false;
+    if (utf8.empty()) return true;
+    const std::string text(utf8); // the library reads up to the terminating NUL
+    return espeak().synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                               nullptr, const_cast<SampleSink*>(&take)) == ENS_OK;
 }
 
 } // namespace tools

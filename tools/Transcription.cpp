@@ -282,6 +282,11 @@ std::string speakable(std::string_view word) {
     return out;
 }
 
+// A text too long to be a word or a sentence gets no suggestion.
+bool tooLong(std::string_view english) {
+    return english.size() > kLongestSpokenText;
+}
+
 // A word's phonemes as one word: a few words (abbreviations, numbers) come out
 // of espeak-ng as several.
 std::string joined(std::string phonemes) {
@@ -353,8 +358,11 @@ int fillTranscriptions(const base::Grid& table, const std::vector<int>& rows,
     for (std::size_t at = 0; at < rows.size(); at += kFillBatch) {
         const std::size_t end = std::min(rows.size(), at + kFillBatch);
         std::vector<std::string> english;
-        for (std::size_t i = at; i < end; ++i)
-            english.push_back(table.cell(base::kEnglishCol, rows[i]));
+        for (std::size_t i = at; i < end; ++i) {
+            const std::string_view text = table.field(base::kEnglishCol, rows[i]);
+            // A text too long for a suggestion is not even copied.
+            english.emplace_back(tooLong(text) ? std::string_view() : text);
+        }
         const std::vector<std::string> suggestions = transcriber.transcribeAll(english);
         for (std::size_t i = at; i < end; ++i) {
             if (suggestions[i - at].empty()) continue;
@@ -367,6 +375,7 @@ int fillTranscriptions(const base::Grid& table, const std::vector<int>& rows,
 }
 
 std::string Transcriber::transcribe(std::string_view english) {
+    if (tooLong(english)) return {};
     return transcribeAll({std::string(english)}).front();
 }
 
@@ -377,7 +386,7 @@ std::vector<std::string> Transcriber::transcribeAll(const std::vector<std::strin
     cut.reserve(english.size());
     std::unordered_map<std::string, std::string> british;
     for (const std::string& text : english) {
-        cut.push_back(pieces(text));
+        cut.push_back(tooLong(text) ? std::vector<Piece>() : pieces(text));
         for (const Piece& p : cut.back())
             if (p.word) british.try_emplace(speakable(p.text));
     }

@@ -43,7 +43,9 @@ public:
     // The transcription of a CP1251 English text. Words (runs of Latin letters
     // with apostrophes inside) are transcribed; every other byte (blanks,
     // commas, digits, Cyrillic) is kept where it stands, so "big,large" gives
-    // "биг,лардж". Empty when not ready.
+    // "биг,лардж". Empty when not ready, and for a text of more than
+    // kLongestSpokenText characters: a cell that long is no word or sentence,
+    // and the transcription of a part of it would pass for the whole.
     std::string transcribe(std::string_view english);
     // The same for many texts at once, each word looked up once: the voice is
     // switched twice for the whole batch instead of twice for each text.

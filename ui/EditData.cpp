@@ -330,7 +330,7 @@ void TFormEditData::TranscribeKeyPress() {
     ui::Speaker& speaker = FormChoice->speaker();
     if (!speaker.canTranscribe()) return;
     const std::string suggestion =
-        speaker.transcriber().transcribe(StringGrid1.cell(base::kEnglishCol, EditRow));
+        speaker.transcriber().transcribe(StringGrid1.field(base::kEnglishCol, EditRow));
     if (suggestion.empty()) return;
     writeCell(base::kTranscriptionCol, EditRow, ui::toQt(suggestion));
     if (EditCol == base::kTranscriptionCol) Edit1->setText(ui::toQt(suggestion));

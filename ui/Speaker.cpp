@@ -20,9 +20,9 @@ Speaker::~Speaker() {
 }
 
 void Speaker::say(std::string_view english) {
-    playback_.stop();
-    lastSaid_ = english;
-    if (base::trim(english).empty()) return;
+    narrator_.stop();
+    lastSaid_ = tools::spokenStart(english);
+    if (base::trim(lastSaid_).empty()) return;
     if (!speech_.ready()) {
         tellOnce(msg::kNoSpeechData);
         return;
@@ -36,11 +36,11 @@ void Speaker::say(std::string_view english) {
         tellOnce(msg::kNoSoundDevice);
         return;
     }
-    playback_.play(speech_.synthesize(base::cp1251ToUtf8(english)));
+    narrator_.say(base::cp1251ToUtf8(lastSaid_));
 }
 
 void Speaker::stop() {
-    playback_.stop();
+    narrator_.stop();
 }
 
 bool Speaker::canTranscribe() {
@@ -60,7 +60,7 @@ bool Speaker::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control ||
                               key == Qt::Key_Alt || key == Qt::Key_Meta;
-        if (key != kSpeakKey && !modifier) playback_.stop();
+        if (key != kSpeakKey && !modifier) narrator_.stop();
     }
     return QObject::eventFilter(watched, event);
 }

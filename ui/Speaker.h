@@ -1,6 +1,7 @@
 #pragma once
 // Speech for the windows: says English texts without holding up the keyboard,
 // tells the learner once when it cannot, and suggests transcriptions.
+#include "tools/Narrator.h"
 #include "tools/Playback.h"
 #include "tools/Speech.h"
 #include "tools/Transcription.h"
@@ -24,12 +25,13 @@ public:
     Speaker();
     ~Speaker() override;
 
-    // Says the CP1251 English text in place of whatever is being said. When
+    // Says the CP1251 English text (its spokenStart) in place of whatever is
+    // being said, and returns while the speech is still being made. When
     // speech is not available (no espeak-ng data, no sound device) the first
     // attempt of the run says why in a message; later ones stay quiet.
     void say(std::string_view english);
     void stop();
-    // The text asked for last, whether or not it could be heard.
+    // The spoken start of the text asked for last, whether or not it could be heard.
     const std::string& lastSaid() const { return lastSaid_; }
 
     // True when transcriptions can be suggested; else a message says why
@@ -47,6 +49,7 @@ private:
     tools::Speech speech_;
     tools::Transcriber transcriber_{speech_};
     tools::Playback playback_;
+    tools::Narrator narrator_{speech_, playback_};
     bool soundTried_ = false;
     bool told_ = false;
     std::string lastSaid_;

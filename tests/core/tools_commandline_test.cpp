@@ -53,6 +53,15 @@ TEST(TranscribeCommand, ALongListKeepsItsOrderAcrossBatches) {
     EXPECT_EQ(run({}, input).out, expected);
 }
 
+// A line far longer than any sentence is answered at once, with no
+// transcription, and the lines after it as ever.
+TEST(TranscribeCommand, AHugeLineGetsNoTranscription) {
+    const std::string huge(10u << 20, 'a');
+    const Outcome r = run({}, "cat\n" + huge + "\ndog\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "cat\tкет\n" + huge + "\t\ndog\tдог\n");
+}
+
 TEST(TranscribeCommand, WithoutSpeechDataTheTranscriptionSaysSoAndFails) {
     testutil::TempDir empty;
     const Outcome r = run({}, "cat\n", empty.path());

@@ -5,6 +5,7 @@
 #include "base/Cp1251.h"
 #include "base/Grid.h"
 #include "base/Record.h"
+#include "tools/Narrator.h"
 #include "tools/Playback.h"
 #include "tools/SharedLibrary.h"
 #include "tools/Speech.h"
@@ -197,6 +198,34 @@ TEST_F(Transcription, AFillWritesBatchByBatchAndStopsWhenTheStepSaysSo) {
     EXPECT_TRUE(tools::rowsWithoutTranscription(table).empty());
 }
 
+// A text as long as a spoken text may be gets its suggestion; one character
+// more, and it gets none, alone, in a batch and in a fill, however it ends.
+TEST_F(Transcription, ATextLongerThanAnySentenceGetsNoSuggestion) {
+    std::string longest;
+    while (longest.size() + 4 <= tools::kLongestSpokenText)
+        longest += "cat ";
+    longest.resize(tools::kLongestSpokenText, 'a');
+    const std::string expected = transcriber.transcribe("cat");
+    ASSERT_EQ(expected, utf8ToCp1251("кет"));
+    const std::string suggestion = transcriber.transcribe(longest);
+    EXPECT_EQ(suggestion.substr(0, 8), utf8ToCp1251("кет кет ")) << "the longest is transcribed";
+    for (const std::string& tooLong : {longest + "t", longest + " ", std::string(10u << 20, 'a')}) {
+        SCOPED_TRACE(tooLong.size());
+        EXPECT_EQ(transcriber.transcribe(tooLong), "");
+        EXPECT_EQ(transcriber.transcribeAll({"cat", tooLong, "cat"}),
+                  (std::vector<std::string>{expected, "", expected}));
+    }
+    base::Grid table;
+    table.load("cat\t\t\t\t\t\r\n" + longest + "a\t\t\t\t\t\r\ncat\t\t\t\t\t\r\n");
+    std::vector<int> written;
+    EXPECT_EQ(tools::fillTranscriptions(
+                  table, tools::rowsWithoutTranscription(table), transcriber,
+                  [&](int row, const std::string&) { written.push_back(row); },
+                  [](int) { return true; }),
+              2);
+    EXPECT_EQ(written, (std::vector<int>{1, 3}));
+}
+
 TEST(IpaToCyrillic, MapsBySymbolWithoutMarks) {
     struct Case {
         const char* ipa;
@@ -273,6 +302,109 @@ TEST(Speech, AWordIsSpokenAsAudibleSoundAndALongerTextLastsLonger) {
     // A word takes a fraction of a second, not nothing.
     EXPECT_GT(word.size(), static_cast<std::size_t>(speech.sampleRate() / 10));
     EXPECT_TRUE(speech.synthesize("").empty());
+}
+
+TEST(SpokenStart, IsTheWholeTextOrItsStartCutAtABlank) {
+    const std::size_t n = tools::kLongestSpokenText;
+    const std::string words = [&] {
+        std::string w;
+        while (w.size() < 3 * n)
+            w += "big dog ";
+        return w;
+    }();
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t length;
+    } cases[] = {
+        {"short", "The cat sat on the mat.", 23},
+        {"empty", "", 0},
+        {"as long as may be", std::string(n, 'a'), n},
+        {"cut back to the blank", words, n - n % 8 - 1},
+        {"a blank right after the bound", std::string(n, 'a') + " dog", n},
+        {"blanks at the cut dropped", std::string(n - 3, 'a') + "  \t dog", n - 3},
+        {"no blank at all", std::string(3 * n, 'a'), n},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string_view start = tools::spokenStart(c.text);
+        EXPECT_EQ(start.data(), c.text.data());
+        EXPECT_EQ(start.size(), c.length);
+    }
+}
+
+TEST(SpeechPieces, CutALongTextAfterItsLastClauseThatFitsElseAtABlank) {
+    const std::size_t n = tools::kSpeechPiece;
+    const std::string sentence = "The cat sat on the mat and looked at the dog. "; // 46 bytes
+    std::string sentences;
+    while (sentences.size() < 2 * n)
+        sentences += sentence;
+    const std::string words = std::string(n - 5, 'a') + " bb cc dd";
+    // Cyrillic in UTF-8 takes two bytes a letter: no piece ends inside one.
+    const std::string letters = std::string(1, 'x') + [] {
+        std::string s;
+        for (int i = 0; i < 200; ++i)
+            s += "\xd0\xb0";
+        return s;
+    }();
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::size_t> lengths;
+    } cases[] = {
+        {"fits", " Hello, world. ", {13}},
+        {"blanks only", "   ", {}},
+        {"exactly one piece", std::string(n, 'a'), {n}},
+        {"sentences", sentences, {45 + 46 * 4, 45 + 46 * 4, 45}},
+        {"clause marks", std::string(100, 'a') + "; " + std::string(200, 'b'), {101, 200}},
+        {"a sentence mark inside a word is none",
+         std::string(100, 'a') + ".b " + std::string(200, 'c'),
+         {102, 200}},
+        {"words", words, {n - 2, 5}},
+        {"no blank", std::string(n + 10, 'a'), {n, 10}},
+        {"no blank, two-byte letters", letters, {n - 1, 401 - n + 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::size_t> lengths;
+        std::string rest;
+        for (const std::string_view piece : tools::speechPieces(c.text)) {
+            lengths.push_back(piece.size());
+            EXPECT_LE(piece.size(), n);
+            rest += piece;
+        }
+        EXPECT_EQ(lengths, c.lengths);
+        std::string solid = c.text;
+        std::erase_if(solid, [](char ch) { return ch == ' '; });
+        std::erase_if(rest, [](char ch) { return ch == ' '; });
+        EXPECT_EQ(rest, solid) << "every byte but the blanks at the cuts is in a piece";
+    }
+}
+
+// A synthesis handed out as it is made is as long as one made at once (the
+// library varies a sound by a few samples from one time to the next), one
+// that is stopped ends there, and the engine speaks as before after it.
+TEST(Speech, SamplesComeAsTheyAreMadeAndAStopEndsTheSynthesis) {
+    tools::Speech speech;
+    ASSERT_TRUE(speech.ready());
+    const char* text = "The cat sat on the mat and looked at the dog.";
+    const std::size_t whole = speech.synthesize(text).size();
+    auto near = [&](std::size_t n) { return n > whole * 98 / 100 && n < whole * 102 / 100; };
+    std::size_t streamed = 0;
+    int parts = 0;
+    EXPECT_TRUE(speech.synthesize(text, [&](const std::int16_t*, std::size_t n) {
+        streamed += n;
+        return ++parts > 0;
+    }));
+    EXPECT_TRUE(near(streamed)) << streamed << " against " << whole;
+    EXPECT_GT(parts, 5) << "in parts, not at the end";
+    parts = 0;
+    EXPECT_FALSE(
+        speech.synthesize(text, [&](const std::int16_t*, std::size_t) { return ++parts < 2; }));
+    EXPECT_EQ(parts, 2) << "nothing after the stop";
+    EXPECT_EQ(speech.phonemes("cat", tools::Accent::American), "k_ˈæ_t");
+    const std::size_t after = speech.synthesize(text).size();
+    EXPECT_TRUE(near(after)) << after << " against " << whole;
 }
 
 TEST(Speech, WithoutItsDataNothingStartsAndNothingFails) {
@@ -394,6 +526,51 @@ TEST(Playback, AStopOrANewSoundCutsTheSoundThatIsPlaying) {
         playback.play({1, 2, 3});
         device.waitForQuiet();
         EXPECT_LT(device.bytes() - whole - cut, kBytes / 2) << "the new sound cut the old one";
+    }
+}
+
+// A long text through the narrator: every piece is heard, one after another
+// as one sound; a stop or a new text soon after the start cuts it; a
+// transcription in between takes the engine without changing the voice; and
+// the narrator ends at once in the middle of a text.
+TEST(Narrator, SaysEveryPieceOfALongTextAndIsCutByAStopOrANewText) {
+    tools::Speech speech;
+    ASSERT_TRUE(speech.ready());
+    std::string text;
+    while (text.size() < 3 * tools::kSpeechPiece)
+        text += "The cat sat on the mat and looked at the dog. ";
+    std::size_t bytes = 0;
+    for (const std::string_view piece : tools::speechPieces(text))
+        bytes += speech.synthesize(piece).size() * sizeof(std::int16_t);
+    ASSERT_EQ(tools::speechPieces(text).size(), 4u);
+    tools::Transcriber transcriber(speech);
+    testutil::SoundFifo device;
+    {
+        tools::Playback playback;
+        ASSERT_TRUE(playback.open(speech.sampleRate(), device.device().c_str()));
+        tools::Narrator narrator(speech, playback);
+        narrator.say(text);
+        EXPECT_EQ(transcriber.transcribe("water"), utf8ToCp1251("уотър"));
+        ASSERT_TRUE(device.waitForBytes(bytes * 9 / 10, 20000))
+            << device.bytes() << " of " << bytes;
+        device.waitForQuiet();
+        const std::size_t whole = device.bytes();
+        EXPECT_GT(whole, bytes * 93 / 100);
+        EXPECT_LT(whole, bytes * 103 / 100) << "said once";
+
+        narrator.say(text);
+        ASSERT_TRUE(device.waitForBytes(whole + 4096));
+        narrator.stop();
+        device.waitForQuiet();
+        const std::size_t cut = device.bytes() - whole;
+        EXPECT_LT(cut, bytes / 2) << "the stop cut the text";
+
+        narrator.say(text);
+        ASSERT_TRUE(device.waitForBytes(whole + cut + 4096));
+        narrator.say("cat");
+        device.waitForQuiet();
+        EXPECT_LT(device.bytes() - whole - cut, bytes / 2) << "the new text cut the old one";
+        narrator.say(text);
     }
 }
 

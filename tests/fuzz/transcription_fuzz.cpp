@@ -109,12 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Long texts only slow the run down: espeak-ng takes each word in turn.
     const std::string english = in[2].substr(0, 200);
     FUZZ_CHECK(transcriber().ready());
-    // espeak-ng 1.51 drops about 1 KB at each change of voice (two for each
-    // text), made at the change before; that is the library's, so none of its
-    // allocations is counted, here and at the start.
-    __lsan_disable();
+    // Each text changes the voice twice: what a change allocates is freed
+    // within the same input, so the leak check sees every transcription.
     const std::string transcribed = transcriber().transcribe(english);
-    __lsan_enable();
     FUZZ_CHECK_EQ(withoutCyrillic(transcribed), withoutCyrillic(betweenWords(english)));
     return 0;
 }

@@ -19,8 +19,10 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +39,22 @@ const QString kNoSpeechData =
 const QString kNoTranscriptionData =
     "message: " +
     q("Транскрипцията не е достъпна: липсват данните на espeak-ng (пакетът espeak-ng-data).");
+
+// How much more memory this process has held at its peak since this was made
+// than when it was made, in kB (the kernel's high-water mark, set back first).
+class PeakGrowth {
+public:
+    PeakGrowth() : start_((writeBytes("/proc/self/clear_refs", "5"), peakKb())) {}
+    long kb() const { return peakKb() - start_; }
+
+private:
+    static long peakKb() {
+        const std::string status = readBytes("/proc/self/status");
+        const std::size_t at = status.find("VmHWM:");
+        return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+    }
+    long start_;
+};
 
 class SpeechTest : public testutil::FormsTest {
 protected:
@@ -376,6 +394,26 @@ TEST_F(SpeechTest, CancellingTheFillKeepsWhatIsFilledAndStops) {
     EXPECT_TRUE(FormEditData->ButtonWrite->isVisible());
 }
 
+// The fill passes over a cell far longer than any sentence and fills the rest.
+TEST_F(SpeechTest, TheFillLeavesAHugeCellWithoutASuggestion) {
+    std::string huge;
+    while (huge.size() < 10u * (1u << 20))
+        huge += "big dog ";
+    writeBytes(file("words.DBT"), cp("WORDS\tдуми\t\t\t\t\r\ncat\tкотка\t\t0\t0\t\r\n") + huge +
+                                      cp("\tкуче\t\t0\t0\t\r\ndog\tкуче\t\t0\t0\t\r\n"));
+    startForms();
+    openEditor();
+    dialogs.confirmAnswers = {true};
+    click(FormEditData->ButtonTranscribe);
+    EXPECT_EQ(dialogs.take(),
+              (QStringList{"confirm: " + q("Празни транскрипции: 3. Да ги попълня ли?"),
+                           "progress: " + q("Попълване на транскрипциите...") + " / 3", "step: 3",
+                           "message: " + q("Попълнени транскрипции: 2")}));
+    EXPECT_EQ(grid().cell(3, 2), cp("кет"));
+    EXPECT_EQ(grid().cell(3, 3), "");
+    EXPECT_EQ(grid().cell(3, 4), cp("дог"));
+}
+
 // Without espeak-ng's data (pointed at an empty folder) the program starts,
 // every lesson runs, and speech and suggestion say they are not available.
 class NoSpeechDataTest : public SpeechTest {
@@ -464,6 +502,84 @@ TEST_F(SoundDeviceTest, TheNextKeyStopsTheQuestionBeingSpoken) {
     EXPECT_EQ(dialogs.take(), QStringList{});
 }
 
+// Megabytes of English in one cell: the window shows the question at once and
+// takes the keys while the speech is being made; only the spoken start of the
+// text is given to the synthesis, and the next key or question cuts it.
+TEST_F(SoundDeviceTest, AHugeQuestionIsSpokenByItsStartWhileTheLessonGoesOn) {
+    std::string huge;
+    while (huge.size() < (1u << 20))
+        huge += "The cat sat on the mat and looked at the dog. ";
+    writeBytes(file("words.DBT"), cp("WORDS\tдуми\tуордс\t\t\t\r\n") + huge +
+                                      cp("\tкотка\t\t0\t0\t\r\ndog\tкуче\t\t0\t0\t\r\n"));
+    writeBytes(file("TORVIK.INI"), "SpeakQuestions=1\r\n");
+    startForms();
+    const PeakGrowth peak;
+    startLesson(true);
+    ASSERT_TRUE(testutil::activate(FormQ_A));
+    testutil::typeKeys(FormQ_A, q("к"));
+    EXPECT_EQ(FormQ_A->Edit1->text(), q("к")) << "the key reached the answer box";
+    const std::string said = speaker().lastSaid();
+    EXPECT_LE(said.size(), tools::kLongestSpokenText);
+    EXPECT_GE(said.size(), tools::kLongestSpokenText - 50);
+    EXPECT_EQ(huge.substr(0, said.size() + 1), said + " ") << "whole words from the start";
+    EXPECT_LT(peak.kb(), 100 * 1024) << "kB more at the peak";
+
+    // The speech goes on behind the window, and the next question cuts it.
+    ASSERT_TRUE(device.waitForBytes(4096)) << device.bytes();
+    type(FormQ_A->Edit1, q("отка"));
+    QTest::keyClick(FormQ_A->Edit1, Qt::Key_Return);
+    EXPECT_EQ(speaker().lastSaid(), "dog");
+    answer("куче");
+    EXPECT_FALSE(FormQ_A->isVisible()) << "the lesson ran to its end";
+    device.waitForQuiet();
+    // The spoken start alone is about a minute of speech (2.6 MB).
+    EXPECT_LT(device.bytes(), 1000000u) << "the next question cut the first";
+    EXPECT_EQ(dialogs.take(), QStringList{});
+}
+
+// Ten megabytes in an English cell, as words and as one run of letters: the
+// speak key says the start, the transcription key suggests nothing for a text
+// longer than any sentence, and both keys answer at once for the next row.
+TEST_F(SoundDeviceTest, TheEditorsKeysAnswerAtOnceOnAHugeCell) {
+    std::string words;
+    while (words.size() < 10u * (1u << 20))
+        words += "big dog ";
+    const std::string letters(10u * (1u << 20), 'a');
+    writeBytes(file("words.DBT"), cp("WORDS\tдуми\t\t\t\t\r\n") + words +
+                                      cp("\tкуче\t\t0\t0\t\r\n") + letters +
+                                      cp("\tа\t\t0\t0\t\r\ndog\tкуче\t\t0\t0\t\r\n"));
+    startForms();
+    openEditor();
+    const PeakGrowth peak;
+    const struct {
+        int row;
+        const std::string& english;
+        bool cutAtBlank;
+    } cases[] = {{2, words, true}, {3, letters, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        selectCell(3, c.row);
+        press(FormEditData->StringGrid1View, ui::kSpeakKey);
+        const std::string said = speaker().lastSaid();
+        EXPECT_LE(said.size(), tools::kLongestSpokenText);
+        EXPECT_GE(said.size(), tools::kLongestSpokenText - 10);
+        EXPECT_EQ(c.english.substr(0, said.size()), said) << "the start of the cell";
+        if (c.cutAtBlank) {
+            EXPECT_EQ(c.english[said.size()], ' ') << "a word is never cut";
+        }
+        press(FormEditData->StringGrid1View, ui::kTranscribeKey);
+        EXPECT_EQ(grid().cell(3, c.row), "") << "no suggestion";
+    }
+    selectCell(3, 4);
+    press(FormEditData->StringGrid1View, ui::kSpeakKey);
+    EXPECT_EQ(speaker().lastSaid(), "dog");
+    press(FormEditData->StringGrid1View, ui::kTranscribeKey);
+    EXPECT_EQ(grid().cell(3, 4), cp("дог"));
+    EXPECT_EQ(FormEditData->Edit1->text(), q("дог"));
+    EXPECT_LT(peak.kb(), 100 * 1024) << "kB more at the peak";
+    EXPECT_EQ(dialogs.take(), QStringList{});
+}
+
 // The program itself, with no display at all: the option is answered before
 // any window system is touched.
 TEST(TranscribeProgram, RunsWithoutADisplayAndHelpListsIt) {
@@ -476,6 +592,83 @@ TEST(TranscribeProgram, RunsWithoutADisplayAndHelpListsIt) {
                                                          std::string(TRAINER_TORVIK) + "' --help");
     EXPECT_EQ(helpStatus, 0);
     EXPECT_NE(help.find("--transcribe"), std::string::npos);
+}
+
+// `Torvik --transcribe` as a child process with a pipe each way. Each line is
+// answered before the next is written, so the program transcribes one line at
+// a time, as it does for a person typing.
+class TranscribeChild {
+public:
+    TranscribeChild() {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::execl(TRAINER_TORVIK, TRAINER_TORVIK, "--transcribe", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = ::fdopen(in[1], "w");
+        from_ = ::fdopen(out[0], "r");
+    }
+    ~TranscribeChild() {
+        if (to_) std::fclose(to_); // the end of the input ends the program
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        if (from_) std::fclose(from_);
+    }
+    TranscribeChild(const TranscribeChild&) = delete;
+    TranscribeChild& operator=(const TranscribeChild&) = delete;
+
+    // The answer to one line, without its line end.
+    std::string ask(const std::string& line) {
+        if (!to_ || !from_) return {};
+        std::fputs((line + "\n").c_str(), to_);
+        std::fflush(to_);
+        std::string answer;
+        for (int c = std::fgetc(from_); c != EOF && c != '\n'; c = std::fgetc(from_))
+            answer += static_cast<char>(c);
+        return answer;
+    }
+    // The child's resident memory in kB.
+    long residentKb() const {
+        const std::string status = readBytes("/proc/" + std::to_string(pid_) + "/status");
+        const std::size_t at = status.find("VmRSS:");
+        return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* to_ = nullptr;
+    std::FILE* from_ = nullptr;
+};
+
+// Each transcription switches between the British and the American voice;
+// 18 000 more of them must not cost more memory (espeak-ng 1.51 lost 2.7 KB at
+// each, 47 MB in all).
+TEST(TranscribeProgram, LineAfterLineTheMemoryStaysFlat) {
+    TranscribeChild child;
+    const char* lines[][2] = {{"water", "уотър"},
+                              {"big,large", "биг,лардж"},
+                              {"cat", "кет"},
+                              {"good morning", "гуд морнинг"}};
+    auto askMany = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const auto& [english, cyrillic] = lines[i % 4];
+            const std::string answer = child.ask(english);
+            if (answer != std::string(english) + "\t" + cyrillic) return answer;
+        }
+        return std::string();
+    };
+    ASSERT_EQ(askMany(0, 2000), "");
+    const long early = child.residentKb();
+    ASSERT_GT(early, 0);
+    ASSERT_EQ(askMany(2000, 20000), "");
+    const long late = child.residentKb();
+    EXPECT_LT(late - early, 4096) << early << " kB after 2 000 lines, " << late
+                                  << " kB after 20 000";
 }
 
 } // namespace
