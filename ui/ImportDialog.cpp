@@ -26,9 +26,6 @@ namespace ui {
 
 namespace {
 
-// Records shown in the preview.
-constexpr int kPreviewRecords = 8;
-
 const std::array<std::string_view, tools::kTargetCount> kTargetNames = {
     msg::kTargetEnglish, msg::kTargetBulgarian, msg::kTargetTranscription,
     msg::kTargetEnglishCounter, msg::kTargetBulgarianCounter};
@@ -152,7 +149,7 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
 
 void ImportDialog::parse() {
     const char separator = static_cast<char>(SeparatorBox->currentData().toInt());
-    reparsed_.clear();
+    reparsed_ = {};
     rows_ = &source_.csv.rows;
     if (separator == source_.csv.choice.separator) {
         Status->clear();
@@ -160,7 +157,7 @@ void ImportDialog::parse() {
     }
     rows_ = &reparsed_;
     try {
-        reparsed_ = tools::parseCsv(source_.text, separator);
+        reparsed_ = tools::csvRows(source_.text, separator);
         Status->clear();
     } catch (const tools::ImportError& e) {
         Status->setText(qs(e.what()));
@@ -207,10 +204,9 @@ void ImportDialog::showPreview() {
     previewModel_->removeRows(0, previewModel_->rowCount());
     const tools::CsvChoice c = choice();
     const std::size_t first = c.header ? 1 : 0;
-    std::vector<tools::CsvRow> shown;
     const auto& rows = *rows_;
-    for (std::size_t r = first; r < rows.size() && shown.size() < kPreviewRecords; ++r)
-        shown.push_back(rows[r]);
+    const std::vector<tools::CsvRow> shown(rows.first.begin() + std::min(rows.first.size(), first),
+                                           rows.first.end());
     tools::CsvChoice noHeader = c;
     noHeader.header = false;
     for (const auto& record : tools::csvRecords(shown, noHeader)) {
@@ -225,19 +221,41 @@ void ImportDialog::showPreview() {
             msg::kPreviewRecords, {std::to_string(rows.size() - std::min(rows.size(), first))})));
 }
 
+namespace {
+
+// `work` given the progress to report, shown in a dialog with `text`.
+template <typename F> auto withProgress(std::string_view text, F&& work) {
+    const std::unique_ptr<Progress> dialog = dialogs().progress(qs(text), tools::kImportSteps);
+    const tools::ImportProgress progress = [&](int done) { return dialog->step(done); };
+    return work(&progress);
+}
+
+} // namespace
+
 void importVocabulary() {
     const auto chosen = dialogs().openFile(qs(msg::kImportFilter), QDir::currentPath());
     if (!chosen) return;
     const std::string path = pathFromQt(*chosen);
     try {
-        const ImportSource source = readImportSource(path);
+        // Only a large file shows its progress: a small one is read at once.
+        const auto progressOf = [&](std::string_view text, const auto& work) {
+            const auto size = QFileInfo(*chosen).size();
+            return size >= static_cast<qint64>(tools::kProgressBytes) ? withProgress(text, work)
+                                                                      : work(nullptr);
+        };
+        const ImportSource source = progressOf(
+            base::fillIn(msg::kReadingImport, {QFileInfo(*chosen).fileName().toStdString()}),
+            [&](const tools::ImportProgress* p) { return readImportSource(path, p); });
         tools::CsvChoice choice = source.csv.choice;
         if (source.kind == tools::ImportKind::Csv) {
             const auto mapped = dialogs().csvColumns(source);
             if (!mapped) return;
             choice = *mapped;
         }
-        const tools::ImportedBase base = tools::buildBase(importRecords(source, choice));
+        const tools::ImportedBase base =
+            progressOf(msg::kBuildingImport, [&](const tools::ImportProgress* p) {
+                return importBase(source, choice, p);
+            });
         if (const std::string report = tools::importReport(base); !report.empty())
             if (!dialogs().confirm(qs(report) + QStringLiteral("\n\n") + qs(msg::kContinue)))
                 return;
@@ -252,6 +270,7 @@ void importVocabulary() {
             qs(base::fillIn(msg::kImported, {std::to_string(base.records), out->toStdString()})));
     } catch (const tools::ImportError& e) {
         dialogs().message(qs(e.what()));
+    } catch (const tools::ImportCancelled&) {
     }
 }
 
