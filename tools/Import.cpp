@@ -125,14 +125,15 @@ ImportSteps::ImportSteps(const ImportProgress* report, std::size_t total, int fr
 
 void ImportSteps::report(std::size_t done) {
     const auto span = static_cast<std::size_t>(to_ - from_);
-    const std::size_t part = std::min(done, total_) * span / total_;
+    const std::size_t part = std::min(std::min(done, total_) * span / total_, span - 1);
     const int step = from_ + static_cast<int>(part);
     if (step != last_) {
         last_ = step;
         if (!(*report_)(step)) throw ImportCancelled{};
     }
     // The first unit of the next thousandth.
-    next_ = part >= span ? static_cast<std::size_t>(-1) : ((part + 1) * total_ + span - 1) / span;
+    next_ =
+        part + 1 >= span ? static_cast<std::size_t>(-1) : ((part + 1) * total_ + span - 1) / span;
 }
 
 void checkUtf8Text(std::string_view bytes, ImportSteps* steps) {

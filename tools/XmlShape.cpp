@@ -14,6 +14,7 @@ public:
     Scanner(std::string_view text, ImportSteps* steps) : text_(text), steps_(steps) {}
 
     void run() {
+        if (steps_) steps_->at(0);
         while (i_ < text_.size()) {
             const std::size_t lt = text_.find('<', i_);
             countLines(lt == std::string_view::npos ? text_.size() : lt);

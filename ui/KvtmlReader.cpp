@@ -43,6 +43,7 @@ public:
               tools::KvtmlBaseBuilder* builder = nullptr) {
         entries_ = entries;
         builder_ = builder;
+        steps_.at(0);
         if (xml_.readNextStartElement()) {
             if (xml_.name() != u"kvtml")
                 throw tools::ImportError(
@@ -65,8 +66,10 @@ public:
             throw tools::ImportError(std::string(msg::kNoXml));
         }
         // The rest of the document is read too, so an error anywhere is reported.
-        while (!xml_.atEnd() && !xml_.hasError())
+        while (!xml_.atEnd() && !xml_.hasError()) {
             xml_.readNext();
+            step();
+        }
         if (xml_.hasError())
             throw tools::ImportError(base::fillIn(
                 msg::kXmlError, {std::to_string(xml_.lineNumber()), utf8(xml_.errorString())}));
@@ -228,11 +231,11 @@ tools::KvtmlDocument readKvtmlHead(std::string_view bytes, const tools::ImportPr
 
 tools::ImportedBase readKvtmlBase(std::string_view bytes, const tools::KvtmlDocument& head,
                                   const tools::ImportProgress* progress) {
-    // The texts the base holds are bounded as the reader bounds them, and a
-    // record's line adds seven bytes to its texts.
+    // A base holds no more text than the document, unless entity references
+    // make it longer, and a record's line adds seven bytes to its texts.
     const std::size_t records =
         std::min<std::size_t>(bytes.size() / 8 + 2, tools::kMaxImportRecords);
-    tools::KvtmlBaseBuilder builder(head, bytes.size() + kTextAllowance + 7 * records + 256);
+    tools::KvtmlBaseBuilder builder(head, bytes.size() + 7 * records + 256);
     tools::KvtmlDocument unused;
     Reader(bytes, progress, 0, tools::kImportSteps).read(unused, Entries::Built, &builder);
     return builder.finish();
