@@ -223,8 +223,11 @@ void ImportDialog::showPreview() {
 
 namespace {
 
-// `work` given the progress to report, shown in a dialog with `text`.
-template <typename F> auto withProgress(std::string_view text, F&& work) {
+// `work` given the progress to report: the work on a file of
+// tools::kProgressBytes or more is shown in a progress dialog with `text`, a
+// smaller file's is done at once.
+template <typename F> auto withProgress(const QString& file, std::string_view text, F&& work) {
+    if (QFileInfo(file).size() < static_cast<qint64>(tools::kProgressBytes)) return work(nullptr);
     const std::unique_ptr<Progress> dialog = dialogs().progress(qs(text), tools::kImportSteps);
     const tools::ImportProgress progress = [&](int done) { return dialog->step(done); };
     return work(&progress);
@@ -237,13 +240,8 @@ void importVocabulary() {
     if (!chosen) return;
     const std::string path = pathFromQt(*chosen);
     try {
-        // Only a large file shows its progress: a small one is read at once.
-        const auto progressOf = [&](std::string_view text, const auto& work) {
-            const auto size = QFileInfo(*chosen).size();
-            return size >= static_cast<qint64>(tools::kProgressBytes) ? withProgress(text, work)
-                                                                      : work(nullptr);
-        };
-        const ImportSource source = progressOf(
+        const ImportSource source = withProgress(
+            *chosen,
             base::fillIn(msg::kReadingImport, {QFileInfo(*chosen).fileName().toStdString()}),
             [&](const tools::ImportProgress* p) { return readImportSource(path, p); });
         tools::CsvChoice choice = source.csv.choice;
@@ -253,7 +251,7 @@ void importVocabulary() {
             choice = *mapped;
         }
         const tools::ImportedBase base =
-            progressOf(msg::kBuildingImport, [&](const tools::ImportProgress* p) {
+            withProgress(*chosen, msg::kBuildingImport, [&](const tools::ImportProgress* p) {
                 return importBase(source, choice, p);
             });
         if (const std::string report = tools::importReport(base); !report.empty())
