@@ -125,6 +125,20 @@ inline constexpr std::string_view kKvtmlVersion =
     "Поддържа се само kvtml версия 2, а файлът е версия „%1“";
 inline constexpr std::string_view kXmlError = "Грешка в XML на ред %1: %2";
 inline constexpr std::string_view kNoXml = "Във файла няма XML документ";
+// Limits that keep a hostile file from taking the program's memory or time.
+inline constexpr std::string_view kXmlTooDeep =
+    "Грешка в XML на ред %1: елементите са вложени на повече от %2 нива";
+inline constexpr std::string_view kXmlTooManyAttributes =
+    "Грешка в XML на ред %1: елементът има повече от %2 атрибута";
+inline constexpr std::string_view kXmlTextTooLong =
+    "Грешка в XML на ред %1: препратките към обекти разгръщат текста далеч над размера на файла";
+inline constexpr std::string_view kTooManyColumns = "Записът на ред %1 има повече от %2 колони";
+inline constexpr std::string_view kTooManyRecords =
+    "Записите във файла са повече от %1, най-многото за една база (ред %2)";
+inline constexpr std::string_view kTooManyIdentifiers = "Речникът има повече от %1 езика (ред %2)";
+inline constexpr std::string_view kOutOfMemory = "Няма достатъчно памет.";
+inline constexpr std::string_view kReadingImport = "Четене на „%1“...";
+inline constexpr std::string_view kBuildingImport = "Създаване на базата...";
 inline constexpr std::string_view kUnknownExportKind =
     "Непознат вид файл за изнасяне: „%1“ (името трябва да завършва на .kvtml или .tsv)";
 inline constexpr std::string_view kReplacedForXml =

@@ -18,70 +18,100 @@ ImportError lineError(std::string_view text, int line) {
 
 } // namespace
 
-std::vector<CsvRow> parseCsv(std::string_view text, char separator) {
-    text = withoutBom(text);
-    std::vector<CsvRow> rows;
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    int line = 1;
-    // Steps over one line end at i (CR LF counts as one) and counts it.
-    auto skipLineEnd = [&] {
-        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-        ++i;
-        ++line;
-    };
-    auto isLineEnd = [&](std::size_t k) { return text[k] == '\r' || text[k] == '\n'; };
+CsvReader::CsvReader(std::string_view text, char separator)
+    : text_(withoutBom(text)), separator_(separator) {}
 
-    while (i < n) {
-        if (isLineEnd(i)) { // an empty line
-            skipLineEnd();
-            continue;
-        }
-        CsvRow row;
-        row.line = line;
-        for (;;) {
-            std::string field;
-            if (i < n && text[i] == '"') {
-                const int opened = line;
-                ++i;
-                for (;;) {
-                    if (i >= n) throw lineError(msg::kQuoteNotClosed, opened);
-                    if (text[i] == '"') {
-                        if (i + 1 < n && text[i + 1] == '"') {
-                            field += '"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    if (isLineEnd(i)) {
-                        const std::size_t start = i;
-                        skipLineEnd();
-                        field.append(text.substr(start, i - start));
-                        continue;
-                    }
-                    field += text[i++];
+// Steps over one line end at i_ (CR LF counts as one) and counts it.
+void CsvReader::skipLineEnd() {
+    if (text_[i_] == '\r' && i_ + 1 < text_.size() && text_[i_ + 1] == '\n') ++i_;
+    ++i_;
+    ++nextLine_;
+}
+
+// A field that begins with a quote at i_: a view between the quotes unless a
+// doubled quote inside has to be undone.
+CsvReader::Span CsvReader::quotedField() {
+    const std::size_t n = text_.size();
+    const int opened = nextLine_;
+    ++i_;
+    const std::size_t begin = i_;
+    bool own = false;
+    std::size_t ownStart = 0;
+    for (;;) {
+        if (i_ >= n) throw lineError(msg::kQuoteNotClosed, opened);
+        const char ch = text_[i_];
+        if (ch == '"') {
+            if (i_ + 1 < n && text_[i_ + 1] == '"') {
+                if (!own) {
+                    own = true;
+                    ownStart = unquoted_.size();
+                    unquoted_.append(text_.substr(begin, i_ - begin));
                 }
-                while (i < n && text[i] == ' ' && separator != ' ')
-                    ++i;
-                if (i < n && text[i] != separator && !isLineEnd(i))
-                    throw lineError(msg::kAfterClosingQuote, line);
-            } else {
-                const std::size_t start = i;
-                while (i < n && text[i] != separator && !isLineEnd(i))
-                    ++i;
-                field.assign(text.substr(start, i - start));
-            }
-            row.fields.push_back(std::move(field));
-            if (i < n && text[i] == separator) {
-                ++i;
+                unquoted_ += '"';
+                i_ += 2;
                 continue;
             }
-            break;
+            const std::size_t length = own ? unquoted_.size() - ownStart : i_ - begin;
+            ++i_;
+            return {own, own ? ownStart : begin, length};
         }
+        if (isLineEnd(i_)) {
+            const std::size_t start = i_;
+            skipLineEnd();
+            if (own) unquoted_.append(text_.substr(start, i_ - start));
+            continue;
+        }
+        if (own) unquoted_ += ch;
+        ++i_;
+    }
+}
+
+bool CsvReader::next() {
+    const std::size_t n = text_.size();
+    while (i_ < n && isLineEnd(i_)) // empty lines
+        skipLineEnd();
+    if (i_ >= n) return false;
+    line_ = nextLine_;
+    spans_.clear();
+    unquoted_.clear();
+    for (;;) {
+        if (spans_.size() == kMaxCsvColumns)
+            throw ImportError(base::fillIn(
+                msg::kTooManyColumns, {std::to_string(line_), std::to_string(kMaxCsvColumns)}));
+        if (i_ < n && text_[i_] == '"') {
+            spans_.push_back(quotedField());
+            while (i_ < n && text_[i_] == ' ' && separator_ != ' ')
+                ++i_;
+            if (i_ < n && text_[i_] != separator_ && !isLineEnd(i_))
+                throw lineError(msg::kAfterClosingQuote, nextLine_);
+        } else {
+            const std::size_t start = i_;
+            while (i_ < n && text_[i_] != separator_ && !isLineEnd(i_))
+                ++i_;
+            spans_.push_back({false, start, i_ - start});
+        }
+        if (i_ < n && text_[i_] == separator_) {
+            ++i_;
+            continue;
+        }
+        break;
+    }
+    if (i_ < n) skipLineEnd();
+    fields_.clear();
+    const std::string_view own = unquoted_;
+    for (const Span& s : spans_)
+        fields_.push_back((s.own ? own : text_).substr(s.start, s.length));
+    return true;
+}
+
+std::vector<CsvRow> parseCsv(std::string_view text, char separator) {
+    std::vector<CsvRow> rows;
+    CsvReader reader(text, separator);
+    while (reader.next()) {
+        CsvRow row;
+        row.line = reader.line();
+        row.fields.assign(reader.fields().begin(), reader.fields().end());
         rows.push_back(std::move(row));
-        if (i < n) skipLineEnd();
     }
     return rows;
 }

@@ -23,11 +23,50 @@ struct CsvRow {
     std::vector<std::string> fields;
 };
 
+// A vocabulary has a few columns; the column boxes of the import offer each.
+inline constexpr std::size_t kMaxCsvColumns = 1000;
+
+// Reads the records of a text one at a time, each field a view into the text,
+// or into the reader's own buffer where a doubled quote was undone, valid
+// until the next record is read.
+//
 // Records end at CR LF, a lone CR or a lone LF outside quotes; the last one
 // needs no line end. Empty lines hold no record. A UTF-8 byte-order mark at
 // the start is skipped. Throws ImportError for a quote left open at the end
-// of the text and for a character other than a blank, the separator or a line
-// end after a closing quote.
+// of the text, for a character other than a blank, the separator or a line
+// end after a closing quote, and for a record of more than kMaxCsvColumns
+// fields.
+class CsvReader {
+public:
+    CsvReader(std::string_view text, char separator);
+    // The next record; false at the end of the text.
+    bool next();
+    int line() const { return line_; }
+    const std::vector<std::string_view>& fields() const { return fields_; }
+    // The bytes read so far, of size().
+    std::size_t offset() const { return i_; }
+    std::size_t size() const { return text_.size(); }
+
+private:
+    struct Span {
+        bool own; // in unquoted_, else in the text
+        std::size_t start, length;
+    };
+    void skipLineEnd();
+    bool isLineEnd(std::size_t k) const { return text_[k] == '\r' || text_[k] == '\n'; }
+    Span quotedField();
+
+    std::string_view text_;
+    char separator_;
+    std::size_t i_ = 0;
+    int line_ = 0;     // of the record last read
+    int nextLine_ = 1; // of the text at i_
+    std::vector<Span> spans_;
+    std::string unquoted_;
+    std::vector<std::string_view> fields_;
+};
+
+// Every record of the text, as CsvReader reads them.
 std::vector<CsvRow> parseCsv(std::string_view text, char separator);
 
 // The separator of the first record: TAB when it holds one outside quotes,

@@ -82,7 +82,7 @@ const std::vector<HeaderName>& headerNames() {
     return names;
 }
 
-bool isCounterValue(const std::string& text) {
+bool isCounterValue(std::string_view text) {
     return text.empty() || base::tryStrToInt(text).has_value();
 }
 
@@ -117,9 +117,29 @@ ImportKind importKindOf(const std::string& path, std::string_view bytes) {
     return ImportKind::Csv;
 }
 
-void checkUtf8Text(std::string_view bytes) {
+ImportSteps::ImportSteps(const ImportProgress* report, std::size_t total, int from, int to)
+    : report_(report && *report ? report : nullptr), total_(std::max<std::size_t>(total, 1)),
+      from_(from), to_(to) {
+    if (!report_) next_ = static_cast<std::size_t>(-1);
+}
+
+void ImportSteps::report(std::size_t done) {
+    const auto span = static_cast<std::size_t>(to_ - from_);
+    const std::size_t part = std::min(std::min(done, total_) * span / total_, span - 1);
+    const int step = from_ + static_cast<int>(part);
+    if (step != last_) {
+        last_ = step;
+        if (!(*report_)(step)) throw ImportCancelled{};
+    }
+    // The first unit of the next thousandth.
+    next_ =
+        part + 1 >= span ? static_cast<std::size_t>(-1) : ((part + 1) * total_ + span - 1) / span;
+}
+
+void checkUtf8Text(std::string_view bytes, ImportSteps* steps) {
     int line = 1;
     for (std::size_t i = 0; i < bytes.size();) {
+        if (steps) steps->at(i);
         const char ch = bytes[i];
         if (ch == '\0') throw ImportError(base::fillIn(msg::kNulByte, {std::to_string(line)}));
         if (ch == '\n' || (ch == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++line;
@@ -143,14 +163,42 @@ bool looksLikeHeader(const CsvRow& first) {
     return named >= 2;
 }
 
-int columnCount(const std::vector<CsvRow>& rows) {
-    std::size_t widest = 0;
-    for (const auto& row : rows)
-        widest = std::max(widest, row.fields.size());
-    return static_cast<int>(widest);
+namespace {
+
+// Adds one record to what the guess and the preview know of the records.
+template <typename Fields> void addRecord(CsvRows& rows, int line, const Fields& fields) {
+    if (rows.first.size() <= kPreviewRecords)
+        rows.first.push_back({line, {fields.begin(), fields.end()}});
+    ++rows.count;
+    rows.width = std::max(rows.width, static_cast<int>(fields.size()));
+    for (std::size_t c = 3; c < 5 && c < fields.size(); ++c)
+        if (rows.counters[c - 3] && !isCounterValue(fields[c])) rows.counters[c - 3] = false;
 }
 
-ColumnMapping defaultColumns(const std::vector<CsvRow>& rows, bool header) {
+} // namespace
+
+CsvRows csvRows(std::string_view text, char separator, ImportSteps* steps) {
+    CsvRows rows;
+    CsvReader reader(text, separator);
+    while (reader.next()) {
+        addRecord(rows, reader.line(), reader.fields());
+        if (steps) steps->at(reader.offset());
+    }
+    return rows;
+}
+
+CsvRows csvRows(const std::vector<CsvRow>& all) {
+    CsvRows rows;
+    for (const auto& row : all)
+        addRecord(rows, row.line, row.fields);
+    return rows;
+}
+
+int columnCount(const std::vector<CsvRow>& rows) {
+    return csvRows(rows).width;
+}
+
+ColumnMapping defaultColumns(const CsvRows& rows, bool header) {
     ColumnMapping columns = kNoColumns;
     if (rows.empty()) return columns;
     if (header) {
@@ -162,17 +210,16 @@ ColumnMapping defaultColumns(const std::vector<CsvRow>& rows, bool header) {
         }
         return columns;
     }
-    const int width = columnCount(rows);
-    for (int c = 0; c < std::min(width, 3); ++c)
+    for (int c = 0; c < std::min(rows.width, 3); ++c)
         columns[static_cast<std::size_t>(c)] = c;
-    for (int c = 3; c < std::min(width, 5); ++c) {
-        const bool counters = std::all_of(rows.begin(), rows.end(), [c](const CsvRow& row) {
-            return static_cast<std::size_t>(c) >= row.fields.size() ||
-                   isCounterValue(row.fields[static_cast<std::size_t>(c)]);
-        });
-        if (counters) columns[static_cast<std::size_t>(c)] = c;
-    }
+    for (int c = 3; c < std::min(rows.width, 5); ++c)
+        if (rows.counters[static_cast<std::size_t>(c - 3)])
+            columns[static_cast<std::size_t>(c)] = c;
     return columns;
+}
+
+ColumnMapping defaultColumns(const std::vector<CsvRow>& rows, bool header) {
+    return defaultColumns(csvRows(rows), header);
 }
 
 char separatorFor(const std::string& path, std::string_view text) {
@@ -180,15 +227,36 @@ char separatorFor(const std::string& path, std::string_view text) {
     return ext == "tsv" || ext == "tab" ? '\t' : detectSeparator(text);
 }
 
-CsvSource readCsvSource(const std::string& path, std::string_view text) {
-    checkUtf8Text(text);
+CsvSource readCsvSource(const std::string& path, std::string_view text,
+                        const ImportProgress* progress) {
+    ImportSteps checked(progress, text.size(), 0, kImportSteps / 4);
+    checkUtf8Text(text, &checked);
     CsvSource source;
     source.choice.separator = separatorFor(path, text);
-    source.rows = parseCsv(text, source.choice.separator);
+    ImportSteps read(progress, text.size(), kImportSteps / 4, kImportSteps);
+    source.rows = csvRows(text, source.choice.separator, &read);
     source.choice.header = !source.rows.empty() && looksLikeHeader(source.rows.front());
     source.choice.columns = defaultColumns(source.rows, source.choice.header);
     return source;
 }
+
+namespace {
+
+// The fields of one record that the columns give the targets; "" where a
+// record is too short.
+template <typename Fields>
+std::array<std::string_view, kTargetCount> mappedFields(const Fields& fields,
+                                                        const ColumnMapping& columns) {
+    std::array<std::string_view, kTargetCount> out;
+    for (std::size_t t = 0; t < out.size(); ++t) {
+        const int c = columns[t];
+        if (c >= 0 && static_cast<std::size_t>(c) < fields.size())
+            out[t] = fields[static_cast<std::size_t>(c)];
+    }
+    return out;
+}
+
+} // namespace
 
 std::vector<SourceRecord> csvRecords(const std::vector<CsvRow>& rows, const CsvChoice& choice) {
     std::vector<SourceRecord> records;
@@ -196,46 +264,81 @@ std::vector<SourceRecord> csvRecords(const std::vector<CsvRow>& rows, const CsvC
     for (std::size_t r = choice.header ? 1 : 0; r < rows.size(); ++r) {
         SourceRecord record;
         record.line = rows[r].line;
-        for (int t = 0; t < kTargetCount; ++t) {
-            const int c = choice.columns[static_cast<std::size_t>(t)];
-            if (c >= 0 && static_cast<std::size_t>(c) < rows[r].fields.size())
-                record.fields[static_cast<std::size_t>(t)] =
-                    rows[r].fields[static_cast<std::size_t>(c)];
-        }
+        const auto fields = mappedFields(rows[r].fields, choice.columns);
+        for (std::size_t t = 0; t < fields.size(); ++t)
+            record.fields[t] = fields[t];
         records.push_back(std::move(record));
     }
     return records;
 }
 
-ImportedBase buildBase(const std::vector<SourceRecord>& records) {
-    ImportedBase base;
-    for (const auto& record : records) {
-        std::string line;
-        int lost = 0;
-        bool text = false;
-        bool counters = true;
-        for (int t = 0; t < kTargetCount; ++t) {
-            const std::string& field = record.fields[static_cast<std::size_t>(t)];
-            text = text || !field.empty();
-            const std::string cell = base::fieldText(base::utf8ToCp1251(field, &lost));
-            if (t == EnglishCounter || t == BulgarianCounter)
-                counters = counters && isCounterValue(cell);
-            line += cell;
-            line += '\t';
-        }
-        if (!text) continue;
-        if (!counters) base.badCounterLines.push_back(record.line);
-        base.bytes += line;
-        base.bytes += "\r\n";
-        ++base.records;
-        if (lost > 0) {
-            base.lostChars += lost;
-            if (base.lostLines.empty() || base.lostLines.back() != record.line)
-                base.lostLines.push_back(record.line);
-        }
+BaseBuilder::BaseBuilder(std::size_t reserve) {
+    base_.bytes.reserve(reserve);
+}
+
+void BaseBuilder::add(int line, const std::array<std::string_view, kTargetCount>& fields) {
+    if (std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return f.empty(); }))
+        return;
+    if (base_.records == kMaxImportRecords)
+        throw ImportError(base::fillIn(msg::kTooManyRecords,
+                                       {std::to_string(kMaxImportRecords), std::to_string(line)}));
+    int lost = 0;
+    bool counters = true;
+    for (int t = 0; t < kTargetCount; ++t) {
+        cell_ = base::fieldText(base::utf8ToCp1251(fields[static_cast<std::size_t>(t)], &lost));
+        if (t == EnglishCounter || t == BulgarianCounter)
+            counters = counters && isCounterValue(cell_);
+        base_.bytes += cell_;
+        base_.bytes += '\t';
     }
-    if (base.records == 0) throw ImportError(std::string(msg::kNoRecords));
-    return base;
+    if (!counters) base_.badCounterLines.push_back(line);
+    base_.bytes += "\r\n";
+    ++base_.records;
+    if (lost > 0) {
+        base_.lostChars += lost;
+        if (base_.lostLines.empty() || base_.lostLines.back() != line)
+            base_.lostLines.push_back(line);
+    }
+}
+
+ImportedBase BaseBuilder::finish() {
+    if (base_.records == 0) throw ImportError(std::string(msg::kNoRecords));
+    return std::move(base_);
+}
+
+ImportedBase buildBase(const std::vector<SourceRecord>& records) {
+    BaseBuilder builder;
+    for (const auto& record : records) {
+        std::array<std::string_view, kTargetCount> fields;
+        for (std::size_t t = 0; t < fields.size(); ++t)
+            fields[t] = record.fields[t];
+        builder.add(record.line, fields);
+    }
+    return builder.finish();
+}
+
+ImportedBase buildCsvBase(std::string_view text, const CsvChoice& choice,
+                          const ImportProgress* progress) {
+    // A line of the base holds the record's mapped fields (no longer in
+    // Windows-1251 than in UTF-8) and seven bytes more; a record takes two
+    // bytes of the text at least.
+    std::size_t repeats = 1;
+    for (const int c : choice.columns)
+        if (c >= 0)
+            repeats = std::max<std::size_t>(
+                repeats, static_cast<std::size_t>(
+                             std::count(choice.columns.begin(), choice.columns.end(), c)));
+    const std::size_t records =
+        std::min<std::size_t>(text.size() / 2 + 1, static_cast<std::size_t>(kMaxImportRecords));
+    BaseBuilder builder(repeats * text.size() + 7 * records);
+    ImportSteps steps(progress, text.size());
+    CsvReader reader(text, choice.separator);
+    for (bool first = true; reader.next(); first = false) {
+        if (!(first && choice.header))
+            builder.add(reader.line(), mappedFields(reader.fields(), choice.columns));
+        steps.at(reader.offset());
+    }
+    return builder.finish();
 }
 
 namespace {

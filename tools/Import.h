@@ -5,6 +5,8 @@
 #include "tools/Csv.h"
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,37 @@ struct SourceRecord {
 
 // Input files larger than this are refused before they are read.
 inline constexpr long long kMaxImportBytes = 256LL << 20;
+// A base of more records than the trainer handles is refused.
+inline constexpr int kMaxImportRecords = 10'000'000;
+
+// Long work reports how far it is in thousandths; a report that gives false
+// cancels the import, which then throws ImportCancelled and writes nothing.
+inline constexpr int kImportSteps = 1000;
+using ImportProgress = std::function<bool(int thousandths)>;
+struct ImportCancelled {};
+// Files read in well under the time a progress dialog waits before it shows
+// need none.
+inline constexpr std::size_t kProgressBytes = 1u << 20;
+
+// One part of an import's work, `total` units long, reported as the
+// thousandths [from, to): each new thousandth once.
+class ImportSteps {
+public:
+    ImportSteps(const ImportProgress* report, std::size_t total, int from = 0,
+                int to = kImportSteps);
+    // `done` units of the part are done; throws ImportCancelled.
+    void at(std::size_t done) {
+        if (done >= next_) report(done);
+    }
+
+private:
+    void report(std::size_t done);
+    const ImportProgress* report_;
+    std::size_t total_;
+    int from_, to_;
+    int last_ = -1;
+    std::size_t next_ = 0;
+};
 
 // The file's bytes; throws ImportError for a file that is not a regular file or
 // is too large, the open error when it cannot be read.
@@ -38,7 +71,7 @@ ImportKind importKindOf(const std::string& path, std::string_view bytes);
 
 // Throws ImportError naming the line of the first byte that is NUL or not
 // part of valid UTF-8.
-void checkUtf8Text(std::string_view bytes);
+void checkUtf8Text(std::string_view bytes, ImportSteps* steps = nullptr);
 
 // The source column (counted from 0) of each target; -1 for none.
 using ColumnMapping = std::array<int, kTargetCount>;
@@ -50,6 +83,23 @@ struct CsvChoice {
     ColumnMapping columns = kNoColumns;
 };
 
+// The records of a CSV text as far as the guess of its columns and the
+// preview need them, read without keeping the records.
+inline constexpr std::size_t kPreviewRecords = 8;
+struct CsvRows {
+    std::vector<CsvRow> first; // the first records: a header and a preview's
+    std::size_t count = 0;     // of all records
+    int width = 0;             // the widest record's field count
+    // Whether every value of the fourth and of the fifth column is empty or
+    // an integer.
+    std::array<bool, 2> counters = {true, true};
+    bool empty() const { return count == 0; }
+    std::size_t size() const { return count; }
+    const CsvRow& front() const { return first.front(); }
+};
+CsvRows csvRows(std::string_view text, char separator, ImportSteps* steps = nullptr);
+CsvRows csvRows(const std::vector<CsvRow>& rows);
+
 // A first record whose cells include two or more known column names
 // (English, Bulgarian, transcription and such, in either language).
 bool looksLikeHeader(const CsvRow& first);
@@ -57,22 +107,27 @@ bool looksLikeHeader(const CsvRow& first);
 int targetOfHeaderName(std::string_view cell);
 // The widest record's field count.
 int columnCount(const std::vector<CsvRow>& rows);
+inline int columnCount(const CsvRows& rows) {
+    return rows.width;
+}
 
 // With a header: the columns its names give. Without: English, Bulgarian and
 // transcription from the first three columns, the counters from the fourth
 // and fifth when every value there is empty or an integer.
+ColumnMapping defaultColumns(const CsvRows& rows, bool header);
 ColumnMapping defaultColumns(const std::vector<CsvRow>& rows, bool header);
 // The separator for a file: TAB for ".tsv" and ".tab", else the detected one.
 char separatorFor(const std::string& path, std::string_view text);
 
-// A CSV text parsed with the separator its file suggests, with the header and
-// the columns guessed; the learner may change the choice and parse again.
+// A CSV text read with the separator its file suggests, with the header and
+// the columns guessed; the learner may change the choice and read again.
 struct CsvSource {
     CsvChoice choice;
-    std::vector<CsvRow> rows;
+    CsvRows rows;
 };
 // Throws ImportError for text that is no UTF-8 or no valid CSV.
-CsvSource readCsvSource(const std::string& path, std::string_view text);
+CsvSource readCsvSource(const std::string& path, std::string_view text,
+                        const ImportProgress* progress = nullptr);
 
 std::vector<SourceRecord> csvRecords(const std::vector<CsvRow>& rows, const CsvChoice& choice);
 
@@ -87,9 +142,28 @@ struct ImportedBase {
     std::vector<int> badCounterLines;
 };
 
-// Every record with text becomes one line; TAB, CR, LF and NUL in a field
-// become blanks. Throws ImportError when no record holds any text.
+// Builds a base one record at a time: every record with text becomes one
+// line; TAB, CR, LF and NUL in a field become blanks. `reserve` is an upper
+// bound of the base's size: memory that is reserved and never written costs
+// nothing, and the base is never copied while it grows.
+class BaseBuilder {
+public:
+    explicit BaseBuilder(std::size_t reserve = 0);
+    // Throws ImportError for the record after kMaxImportRecords.
+    void add(int line, const std::array<std::string_view, kTargetCount>& fields);
+    // Throws ImportError when no record held any text.
+    ImportedBase finish();
+
+private:
+    ImportedBase base_;
+    std::string cell_;
+};
+
 ImportedBase buildBase(const std::vector<SourceRecord>& records);
+// The base of a CSV text's records with the columns chosen, read one record
+// at a time.
+ImportedBase buildCsvBase(std::string_view text, const CsvChoice& choice,
+                          const ImportProgress* progress = nullptr);
 
 // "N знака ... на редове 3, 8, 12" for the learner, or "" when nothing was lost.
 std::string lostCharsReport(const ImportedBase& base);

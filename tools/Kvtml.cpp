@@ -60,6 +60,8 @@ void appendText(std::string& out, std::string_view field, int* replaced) {
     out += escapeMarkup(base::cp1251ToUtf8(clean), kTextSpecials);
 }
 
+} // namespace
+
 // The marker record the word-list extraction writes, in UTF-8.
 SourceRecord wordListMarker() {
     const std::string header = base::cp1251ToUtf8(wordListHeader());
@@ -72,37 +74,74 @@ SourceRecord wordListMarker() {
     return record;
 }
 
-} // namespace
-
-std::vector<SourceRecord> kvtmlRecords(const KvtmlDocument& document) {
-    const auto& ids = document.identifiers;
+KvtmlRule::KvtmlRule(const KvtmlDocument& head)
+    : wordList_(base::trim(head.category) == kWordListCategory) {
+    const auto& ids = head.identifiers;
     int english = findMarked(ids, "en", {"English", "Английски", "Англ"});
     int bulgarian = findMarked(ids, "bg", {"Bulgarian", "Български", "Бълг"});
     if (english == bulgarian) bulgarian = -1;
     if (english < 0) english = firstOther(ids, bulgarian);
     if (bulgarian < 0) bulgarian = firstOther(ids, english);
+    hasEnglish_ = english >= 0;
+    hasBulgarian_ = bulgarian >= 0;
+    if (hasEnglish_) english_ = ids[static_cast<std::size_t>(english)].id;
+    if (hasBulgarian_) bulgarian_ = ids[static_cast<std::size_t>(bulgarian)].id;
+}
 
+bool KvtmlRule::takes(std::string_view id) const {
+    return (hasEnglish_ && id == english_) || (hasBulgarian_ && id == bulgarian_);
+}
+
+SourceRecord KvtmlRule::record(const KvtmlEntry& entry) const {
+    SourceRecord record;
+    record.line = entry.line;
+    if (hasEnglish_)
+        if (const auto* t = translationOf(entry, english_)) {
+            record.fields[English] = t->text;
+            record.fields[Transcription] = t->pronunciation;
+        }
+    if (hasBulgarian_)
+        if (const auto* t = translationOf(entry, bulgarian_)) record.fields[Bulgarian] = t->text;
+    return record;
+}
+
+// A word list's vocabulary begins with the marker, unless its first entry
+// already is one.
+bool KvtmlRule::markerFirst(const SourceRecord* first) const {
+    return wordList_ && (!first || !base::isWordList(base::utf8ToCp1251(first->fields[English])));
+}
+
+std::vector<SourceRecord> kvtmlRecords(const KvtmlDocument& document) {
+    const KvtmlRule rule(document);
     std::vector<SourceRecord> records;
     records.reserve(document.entries.size() + 1);
-    for (const auto& entry : document.entries) {
-        SourceRecord record;
-        record.line = entry.line;
-        if (english >= 0)
-            if (const auto* t = translationOf(entry, ids[static_cast<std::size_t>(english)].id)) {
-                record.fields[English] = t->text;
-                record.fields[Transcription] = t->pronunciation;
-            }
-        if (bulgarian >= 0)
-            if (const auto* t = translationOf(entry, ids[static_cast<std::size_t>(bulgarian)].id))
-                record.fields[Bulgarian] = t->text;
-        records.push_back(std::move(record));
-    }
-    // A word list's vocabulary begins with the marker, unless its first entry
-    // already is one.
-    if (base::trim(document.category) == kWordListCategory &&
-        (records.empty() || !base::isWordList(base::utf8ToCp1251(records[0].fields[English]))))
+    for (const auto& entry : document.entries)
+        records.push_back(rule.record(entry));
+    if (rule.markerFirst(records.empty() ? nullptr : &records[0]))
         records.insert(records.begin(), wordListMarker());
     return records;
+}
+
+KvtmlBaseBuilder::KvtmlBaseBuilder(const KvtmlDocument& head, std::size_t reserve)
+    : rule_(head), base_(reserve) {}
+
+void KvtmlBaseBuilder::add(const SourceRecord& record) {
+    std::array<std::string_view, kTargetCount> fields;
+    for (std::size_t t = 0; t < fields.size(); ++t)
+        fields[t] = record.fields[t];
+    base_.add(record.line, fields);
+}
+
+void KvtmlBaseBuilder::add(const KvtmlEntry& entry) {
+    const SourceRecord record = rule_.record(entry);
+    if (first_ && rule_.markerFirst(&record)) add(wordListMarker());
+    first_ = false;
+    add(record);
+}
+
+ImportedBase KvtmlBaseBuilder::finish() {
+    if (first_ && rule_.markerFirst(nullptr)) add(wordListMarker());
+    return base_.finish();
 }
 
 std::string kvtmlText(const base::Grid& table, std::string_view titleUtf8, int* replaced) {

@@ -40,6 +40,39 @@ struct KvtmlDocument {
 // was exported from did, unless its first entry is one.
 std::vector<SourceRecord> kvtmlRecords(const KvtmlDocument& document);
 
+// The rule of those records, for a document's category and identifiers.
+class KvtmlRule {
+public:
+    explicit KvtmlRule(const KvtmlDocument& head);
+    // Whether the records take translations of this identifier.
+    bool takes(std::string_view id) const;
+    SourceRecord record(const KvtmlEntry& entry) const;
+    // Whether the marker comes before the record of the first entry (or
+    // alone, when there is none).
+    bool markerFirst(const SourceRecord* first) const;
+
+private:
+    std::string english_, bulgarian_;
+    bool hasEnglish_ = false, hasBulgarian_ = false;
+    bool wordList_;
+};
+SourceRecord wordListMarker();
+
+// The same records made one entry at a time into a base.
+class KvtmlBaseBuilder {
+public:
+    KvtmlBaseBuilder(const KvtmlDocument& head, std::size_t reserve);
+    const KvtmlRule& rule() const { return rule_; }
+    void add(const KvtmlEntry& entry);
+    ImportedBase finish();
+
+private:
+    void add(const SourceRecord& record);
+    KvtmlRule rule_;
+    bool first_ = true;
+    BaseBuilder base_;
+};
+
 // The category of a document exported from a word list: its marker stays
 // out of the entries, and the import puts it back.
 inline constexpr std::string_view kWordListCategory = "WORDS";

@@ -4,25 +4,22 @@
 
 namespace ui {
 
-ImportSource readImportSource(const std::string& path) {
+ImportSource readImportSource(const std::string& path, const tools::ImportProgress* progress) {
     ImportSource source;
-    std::string bytes = tools::readImportFile(path);
-    source.kind = tools::importKindOf(path, bytes);
-    if (source.kind == tools::ImportKind::Kvtml) {
-        source.records = tools::kvtmlRecords(readKvtml(bytes));
-    } else {
-        source.csv = tools::readCsvSource(path, bytes);
-        source.text = std::move(bytes);
-    }
+    source.text = tools::readImportFile(path);
+    source.kind = tools::importKindOf(path, source.text);
+    if (source.kind == tools::ImportKind::Kvtml)
+        source.kvtml = readKvtmlHead(source.text, progress);
+    else
+        source.csv = tools::readCsvSource(path, source.text, progress);
     return source;
 }
 
-std::vector<tools::SourceRecord> importRecords(const ImportSource& source,
-                                               const tools::CsvChoice& choice) {
-    if (source.kind == tools::ImportKind::Kvtml) return source.records;
-    if (choice.separator == source.csv.choice.separator)
-        return tools::csvRecords(source.csv.rows, choice);
-    return tools::csvRecords(tools::parseCsv(source.text, choice.separator), choice);
+tools::ImportedBase importBase(const ImportSource& source, const tools::CsvChoice& choice,
+                               const tools::ImportProgress* progress) {
+    if (source.kind == tools::ImportKind::Kvtml)
+        return readKvtmlBase(source.text, source.kvtml, progress);
+    return tools::buildCsvBase(source.text, choice, progress);
 }
 
 std::string titleOf(const std::string& path) {

@@ -2,6 +2,7 @@
 // Import and export as whole steps, shared by the windows and the command
 // line: a source file read into records, a table written for another program.
 #include "tools/Import.h"
+#include "tools/Kvtml.h"
 
 #include <string>
 #include <vector>
@@ -10,19 +11,21 @@ namespace ui {
 
 struct ImportSource {
     tools::ImportKind kind = tools::ImportKind::Csv;
-    std::string text;                         // CSV: the file's text
-    tools::CsvSource csv;                     // CSV: parsed with the guessed choice
-    std::vector<tools::SourceRecord> records; // KDE's vocabulary XML: its records
+    std::string text;           // the file's bytes
+    tools::CsvSource csv;       // CSV: read with the guessed choice
+    tools::KvtmlDocument kvtml; // KDE's vocabulary XML: its category and identifiers
 };
 
-// Reads and parses the file (by its content and name); throws
-// tools::ImportError for text it cannot take, the open error when unreadable.
-ImportSource readImportSource(const std::string& path);
+// Reads and checks the file (by its content and name); throws
+// tools::ImportError for text it cannot take, the open error when unreadable,
+// tools::ImportCancelled when `progress` cancels.
+ImportSource readImportSource(const std::string& path,
+                              const tools::ImportProgress* progress = nullptr);
 
-// The records of the source; CSV text is parsed again when `choice` names
-// another separator.
-std::vector<tools::SourceRecord> importRecords(const ImportSource& source,
-                                               const tools::CsvChoice& choice);
+// The base of the source's records, a CSV text's with the columns `choice`
+// gives, built one record at a time.
+tools::ImportedBase importBase(const ImportSource& source, const tools::CsvChoice& choice,
+                               const tools::ImportProgress* progress = nullptr);
 
 // The vocabulary's title in an export: the file's name without folder and
 // extension (UTF-8).

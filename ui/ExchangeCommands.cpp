@@ -61,7 +61,7 @@ template <typename F> int reported(std::ostream& err, std::string_view failed, F
     } catch (const base::PlatformError& e) {
         err << base::fillIn(failed, {base::cp1251ToUtf8(base::errorBoxText(e.what()))}) << '\n';
     } catch (const std::bad_alloc&) {
-        err << base::fillIn(failed, {"Out of memory."}) << '\n';
+        err << base::fillIn(failed, {msg::kOutOfMemory}) << '\n';
     }
     return kCommandFailed;
 }
@@ -104,13 +104,14 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
         if (header || separator) {
             // Header and columns follow the choices given.
             const auto rows = separator && *separator != source.csv.choice.separator
-                                  ? tools::parseCsv(source.text, *separator)
+                                  ? tools::csvRows(source.text, *separator)
                                   : source.csv.rows;
-            choice.header = header ? *header : !rows.empty() && tools::looksLikeHeader(rows[0]);
+            choice.header =
+                header ? *header : !rows.empty() && tools::looksLikeHeader(rows.front());
             choice.columns = tools::defaultColumns(rows, choice.header);
         }
         if (columns) choice.columns = *columns;
-        const tools::ImportedBase base = tools::buildBase(importRecords(source, choice));
+        const tools::ImportedBase base = importBase(source, choice);
         if (const std::string report = tools::importReport(base); !report.empty())
             err << report << '\n';
         if (base::fileExists(out)) throw tools::ImportError(base::fillIn(msg::kFileExists, {out}));

@@ -2,6 +2,7 @@
 // Every event handler runs inside this guard: a platform failure ends the
 // handler and shows the error box; what the handler did before stays done.
 #include "base/Errors.h"
+#include "base/Messages.h"
 #include "ui/Dialogs.h"
 #include "ui/TextCodec.h"
 
@@ -20,7 +21,7 @@ template <typename F> bool guarded(F&& handler) {
     } catch (const base::PlatformError& e) {
         dialogs().error(toQt(base::errorBoxText(e.what())));
     } catch (const std::bad_alloc&) {
-        dialogs().error(QStringLiteral("Out of memory."));
+        dialogs().error(qs(msg::kOutOfMemory));
     }
     return false;
 }

@@ -26,9 +26,6 @@ namespace ui {
 
 namespace {
 
-// Records shown in the preview.
-constexpr int kPreviewRecords = 8;
-
 const std::array<std::string_view, tools::kTargetCount> kTargetNames = {
     msg::kTargetEnglish, msg::kTargetBulgarian, msg::kTargetTranscription,
     msg::kTargetEnglishCounter, msg::kTargetBulgarianCounter};
@@ -157,7 +154,7 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
 
 void ImportDialog::parse() {
     const char separator = static_cast<char>(SeparatorBox->currentData().toInt());
-    reparsed_.clear();
+    reparsed_ = {};
     rows_ = &source_.csv.rows;
     if (separator == source_.csv.choice.separator) {
         Status->clear();
@@ -165,7 +162,7 @@ void ImportDialog::parse() {
     }
     rows_ = &reparsed_;
     try {
-        reparsed_ = tools::parseCsv(source_.text, separator);
+        reparsed_ = tools::csvRows(source_.text, separator);
         Status->clear();
     } catch (const tools::ImportError& e) {
         Status->setText(qs(e.what()));
@@ -212,10 +209,9 @@ void ImportDialog::showPreview() {
     previewModel_->removeRows(0, previewModel_->rowCount());
     const tools::CsvChoice c = choice();
     const std::size_t first = c.header ? 1 : 0;
-    std::vector<tools::CsvRow> shown;
     const auto& rows = *rows_;
-    for (std::size_t r = first; r < rows.size() && shown.size() < kPreviewRecords; ++r)
-        shown.push_back(rows[r]);
+    const std::vector<tools::CsvRow> shown(rows.first.begin() + std::min(rows.first.size(), first),
+                                           rows.first.end());
     tools::CsvChoice noHeader = c;
     noHeader.header = false;
     for (const auto& record : tools::csvRecords(shown, noHeader)) {
@@ -230,19 +226,39 @@ void ImportDialog::showPreview() {
             msg::kPreviewRecords, {std::to_string(rows.size() - std::min(rows.size(), first))})));
 }
 
+namespace {
+
+// `work` given the progress to report: the work on a file of
+// tools::kProgressBytes or more is shown in a progress dialog with `text`, a
+// smaller file's is done at once.
+template <typename F> auto withProgress(const QString& file, std::string_view text, F&& work) {
+    if (QFileInfo(file).size() < static_cast<qint64>(tools::kProgressBytes)) return work(nullptr);
+    const std::unique_ptr<Progress> dialog = dialogs().progress(qs(text), tools::kImportSteps);
+    const tools::ImportProgress progress = [&](int done) { return dialog->step(done); };
+    return work(&progress);
+}
+
+} // namespace
+
 void importVocabulary(const std::function<void(const QString& path)>& load) {
     const auto chosen = dialogs().openFile(qs(msg::kImportFilter), QDir::currentPath());
     if (!chosen) return;
     const std::string path = pathFromQt(*chosen);
     try {
-        const ImportSource source = readImportSource(path);
+        const ImportSource source = withProgress(
+            *chosen,
+            base::fillIn(msg::kReadingImport, {QFileInfo(*chosen).fileName().toStdString()}),
+            [&](const tools::ImportProgress* p) { return readImportSource(path, p); });
         tools::CsvChoice choice = source.csv.choice;
         if (source.kind == tools::ImportKind::Csv) {
             const auto mapped = dialogs().csvColumns(source);
             if (!mapped) return;
             choice = *mapped;
         }
-        const tools::ImportedBase base = tools::buildBase(importRecords(source, choice));
+        const tools::ImportedBase base =
+            withProgress(*chosen, msg::kBuildingImport, [&](const tools::ImportProgress* p) {
+                return importBase(source, choice, p);
+            });
         if (const std::string report = tools::importReport(base); !report.empty())
             if (!dialogs().confirm(qs(report) + QStringLiteral("\n\n") + qs(msg::kContinue)))
                 return;
@@ -261,6 +277,7 @@ void importVocabulary(const std::function<void(const QString& path)>& load) {
         load(*out);
     } catch (const tools::ImportError& e) {
         dialogs().message(qs(e.what()));
+    } catch (const tools::ImportCancelled&) {
     }
 }
 

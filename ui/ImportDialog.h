@@ -48,8 +48,8 @@ private:
 
     const ImportSource& source_;
     // The source's records, or those of another separator's parse.
-    std::vector<tools::CsvRow> reparsed_;
-    const std::vector<tools::CsvRow>* rows_;
+    tools::CsvRows reparsed_;
+    const tools::CsvRows* rows_;
     QStandardItemModel* previewModel_;
     bool filling_ = false;
 };

@@ -2,8 +2,12 @@
 
 #include "base/Messages.h"
 #include "base/Text.h"
+#include "tools/XmlShape.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -13,100 +17,228 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-// Children of the current element other than those handled are skipped whole.
-template <typename F> void forEachChild(QXmlStreamReader& xml, F&& each) {
-    while (xml.readNextStartElement())
-        if (!each(xml.name())) xml.skipCurrentElement();
-}
+// A vocabulary names a handful of languages.
+constexpr std::size_t kMaxIdentifiers = 1000;
+// The texts taken from a document may exceed its size by this much: only
+// entity references make them longer than the bytes that hold them.
+constexpr std::size_t kTextAllowance = 16u << 20;
 
-void readIdentifiers(QXmlStreamReader& xml, tools::KvtmlDocument& doc) {
-    forEachChild(xml, [&](QStringView name) {
-        if (name != u"identifier") return false;
-        tools::KvtmlIdentifier id;
-        id.id = utf8(xml.attributes().value(QStringLiteral("id")).toString());
-        forEachChild(xml, [&](QStringView child) {
-            if (child == u"name")
-                id.name = utf8(xml.readElementText(QXmlStreamReader::IncludeChildElements));
-            else if (child == u"locale")
-                id.locale = utf8(xml.readElementText(QXmlStreamReader::IncludeChildElements));
-            else
-                return false;
-            return true;
-        });
-        doc.identifiers.push_back(std::move(id));
-        return true;
-    });
-}
+enum class Entries { Kept, Skipped, Built };
 
-void readEntries(QXmlStreamReader& xml, tools::KvtmlDocument& doc) {
-    forEachChild(xml, [&](QStringView name) {
-        if (name != u"entry") return false;
-        tools::KvtmlEntry entry;
-        entry.line = static_cast<int>(xml.lineNumber());
-        forEachChild(xml, [&](QStringView child) {
-            if (child != u"translation") return false;
-            tools::KvtmlTranslation t;
-            t.id = utf8(xml.attributes().value(QStringLiteral("id")).toString());
-            forEachChild(xml, [&](QStringView part) {
-                if (part == u"text")
-                    t.text = utf8(xml.readElementText(QXmlStreamReader::IncludeChildElements));
-                else if (part == u"pronunciation")
-                    t.pronunciation =
-                        utf8(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+class Reader {
+public:
+    Reader(std::string_view bytes, const tools::ImportProgress* progress, int from, int to)
+        : data_(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))),
+          textBudget_(bytes.size() + kTextAllowance), steps_(progress, bytes.size(), from, to) {
+        // Read through a device, the reader decodes the bytes a block at a
+        // time instead of all at once.
+        buffer_.setData(data_);
+        buffer_.open(QIODevice::ReadOnly);
+        xml_.setDevice(&buffer_);
+    }
+
+    // The whole document; its entries kept in `doc`, skipped, or added to
+    // `builder` one at a time.
+    void read(tools::KvtmlDocument& doc, Entries entries,
+              tools::KvtmlBaseBuilder* builder = nullptr) {
+        entries_ = entries;
+        builder_ = builder;
+        steps_.at(0);
+        if (xml_.readNextStartElement()) {
+            if (xml_.name() != u"kvtml")
+                throw tools::ImportError(
+                    base::fillIn(msg::kNotKvtml, {utf8(xml_.name().toString())}));
+            const QString version = xml_.attributes().value(QStringLiteral("version")).toString();
+            if (!version.startsWith(u'2'))
+                throw tools::ImportError(base::fillIn(msg::kKvtmlVersion, {utf8(version)}));
+            forEachChild([&](QStringView name) {
+                if (name == u"information" && entries_ != Entries::Built)
+                    readInformation(doc);
+                else if (name == u"identifiers" && entries_ != Entries::Built)
+                    readIdentifiers(doc);
+                else if (name == u"entries" && entries_ != Entries::Skipped)
+                    readEntries(doc);
                 else
                     return false;
                 return true;
             });
-            entry.translations.push_back(std::move(t));
+        } else if (!xml_.hasError()) {
+            throw tools::ImportError(std::string(msg::kNoXml));
+        }
+        // The rest of the document is read too, so an error anywhere is reported.
+        while (!xml_.atEnd() && !xml_.hasError()) {
+            xml_.readNext();
+            step();
+        }
+        if (xml_.hasError())
+            throw tools::ImportError(base::fillIn(
+                msg::kXmlError, {std::to_string(xml_.lineNumber()), utf8(xml_.errorString())}));
+    }
+
+private:
+    std::string line() const { return std::to_string(xml_.lineNumber()); }
+
+    void step() { steps_.at(static_cast<std::size_t>(buffer_.pos())); }
+
+    // Steps over the current element, without recursion.
+    void skip() {
+        for (int depth = 1; depth > 0 && !xml_.atEnd();) {
+            const auto token = xml_.readNext();
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+            else if (token == QXmlStreamReader::Invalid)
+                return;
+            step();
+        }
+    }
+
+    // Children of the current element other than those handled are skipped whole.
+    template <typename F> void forEachChild(F&& each) {
+        while (xml_.readNextStartElement()) {
+            step();
+            if (!each(xml_.name())) skip();
+        }
+    }
+
+    // The text of the current element and of every element inside it, as
+    // Qt's readElementText(IncludeChildElements) gives it, read without
+    // recursion: the nesting that entity references can build is bounded.
+    std::string text() {
+        std::string out;
+        for (int depth = 1; depth > 0;) {
+            switch (xml_.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (++depth > tools::kMaxXmlDepth)
+                    throw tools::ImportError(base::fillIn(
+                        msg::kXmlTooDeep, {line(), std::to_string(tools::kMaxXmlDepth)}));
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            case QXmlStreamReader::Characters:
+            case QXmlStreamReader::EntityReference: {
+                const QByteArray bytes = xml_.text().toUtf8();
+                if (static_cast<std::size_t>(bytes.size()) > textBudget_)
+                    throw tools::ImportError(base::fillIn(msg::kXmlTextTooLong, {line()}));
+                textBudget_ -= static_cast<std::size_t>(bytes.size());
+                out.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+                break;
+            }
+            case QXmlStreamReader::Invalid:
+                return out; // the error is reported at the end
+            default:
+                break;
+            }
+            step();
+        }
+        return out;
+    }
+
+    void readIdentifiers(tools::KvtmlDocument& doc) {
+        forEachChild([&](QStringView name) {
+            if (name != u"identifier") return false;
+            if (doc.identifiers.size() == kMaxIdentifiers)
+                throw tools::ImportError(base::fillIn(msg::kTooManyIdentifiers,
+                                                      {std::to_string(kMaxIdentifiers), line()}));
+            tools::KvtmlIdentifier id;
+            id.id = utf8(xml_.attributes().value(QStringLiteral("id")).toString());
+            forEachChild([&](QStringView child) {
+                if (child == u"name")
+                    id.name = text();
+                else if (child == u"locale")
+                    id.locale = text();
+                else
+                    return false;
+                return true;
+            });
+            doc.identifiers.push_back(std::move(id));
             return true;
         });
-        doc.entries.push_back(std::move(entry));
-        return true;
-    });
-}
+    }
 
-void readInformation(QXmlStreamReader& xml, tools::KvtmlDocument& doc) {
-    forEachChild(xml, [&](QStringView name) {
-        if (name != u"category") return false;
-        doc.category = utf8(xml.readElementText(QXmlStreamReader::IncludeChildElements));
-        return true;
-    });
-}
+    // Built one at a time, an entry keeps the first translation of each
+    // identifier the records take, and no other.
+    void readEntries(tools::KvtmlDocument& doc) {
+        forEachChild([&](QStringView name) {
+            if (name != u"entry") return false;
+            tools::KvtmlEntry entry;
+            entry.line = static_cast<int>(xml_.lineNumber());
+            forEachChild([&](QStringView child) {
+                if (child != u"translation") return false;
+                tools::KvtmlTranslation t;
+                t.id = utf8(xml_.attributes().value(QStringLiteral("id")).toString());
+                if (builder_ && (!builder_->rule().takes(t.id) ||
+                                 std::any_of(entry.translations.begin(), entry.translations.end(),
+                                             [&](const auto& kept) { return kept.id == t.id; })))
+                    return false;
+                forEachChild([&](QStringView part) {
+                    if (part == u"text")
+                        t.text = text();
+                    else if (part == u"pronunciation")
+                        t.pronunciation = text();
+                    else
+                        return false;
+                    return true;
+                });
+                entry.translations.push_back(std::move(t));
+                return true;
+            });
+            if (builder_)
+                builder_->add(entry);
+            else
+                doc.entries.push_back(std::move(entry));
+            return true;
+        });
+    }
+
+    void readInformation(tools::KvtmlDocument& doc) {
+        forEachChild([&](QStringView name) {
+            if (name != u"category") return false;
+            doc.category = text();
+            return true;
+        });
+    }
+
+    QByteArray data_;
+    QBuffer buffer_;
+    QXmlStreamReader xml_;
+    std::size_t textBudget_;
+    tools::ImportSteps steps_;
+    Entries entries_ = Entries::Kept;
+    tools::KvtmlBaseBuilder* builder_ = nullptr;
+};
 
 } // namespace
 
 tools::KvtmlDocument readKvtml(std::string_view bytes) {
-    const QByteArray data =
-        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QXmlStreamReader xml(data);
+    tools::checkXmlShape(bytes);
     tools::KvtmlDocument doc;
-    if (xml.readNextStartElement()) {
-        if (xml.name() != u"kvtml")
-            throw tools::ImportError(base::fillIn(msg::kNotKvtml, {utf8(xml.name().toString())}));
-        const QString version = xml.attributes().value(QStringLiteral("version")).toString();
-        if (!version.startsWith(u'2'))
-            throw tools::ImportError(base::fillIn(msg::kKvtmlVersion, {utf8(version)}));
-        forEachChild(xml, [&](QStringView name) {
-            if (name == u"information")
-                readInformation(xml, doc);
-            else if (name == u"identifiers")
-                readIdentifiers(xml, doc);
-            else if (name == u"entries")
-                readEntries(xml, doc);
-            else
-                return false;
-            return true;
-        });
-    } else if (!xml.hasError()) {
-        throw tools::ImportError(std::string(msg::kNoXml));
-    }
-    // The rest of the document is read too, so an error anywhere is reported.
-    while (!xml.atEnd() && !xml.hasError())
-        xml.readNext();
-    if (xml.hasError())
-        throw tools::ImportError(base::fillIn(
-            msg::kXmlError, {std::to_string(xml.lineNumber()), utf8(xml.errorString())}));
+    Reader(bytes, nullptr, 0, tools::kImportSteps).read(doc, Entries::Kept);
     return doc;
+}
+
+tools::KvtmlDocument readKvtmlHead(std::string_view bytes, const tools::ImportProgress* progress) {
+    // The shape is checked in a tenth of the time the XML reader takes.
+    tools::ImportSteps shape(progress, bytes.size(), 0, tools::kImportSteps / 10);
+    tools::checkXmlShape(bytes, &shape);
+    tools::KvtmlDocument doc;
+    Reader(bytes, progress, tools::kImportSteps / 10, tools::kImportSteps)
+        .read(doc, Entries::Skipped);
+    return doc;
+}
+
+tools::ImportedBase readKvtmlBase(std::string_view bytes, const tools::KvtmlDocument& head,
+                                  const tools::ImportProgress* progress) {
+    // A base holds no more text than the document, unless entity references
+    // make it longer, and a record's line adds seven bytes to its texts.
+    const std::size_t records =
+        std::min<std::size_t>(bytes.size() / 8 + 2, tools::kMaxImportRecords);
+    tools::KvtmlBaseBuilder builder(head, bytes.size() + 7 * records + 256);
+    tools::KvtmlDocument unused;
+    Reader(bytes, progress, 0, tools::kImportSteps).read(unused, Entries::Built, &builder);
+    return builder.finish();
 }
 
 } // namespace ui

@@ -35,9 +35,10 @@ TEST(ExportTsv, ReadsBackAsTheSameRecordsCountersIncluded) {
                               " blanks \t Ёж ѓ \x98 \t\x01\t\t0\t\r\n";
     base::Grid table;
     table.load(lines);
-    const auto source = tools::readCsvSource("out.tsv", tools::tsvText(table));
+    const std::string tsv = tools::tsvText(table);
+    const auto source = tools::readCsvSource("out.tsv", tsv);
     EXPECT_FALSE(source.choice.header);
-    const auto base = tools::buildBase(tools::csvRecords(source.rows, source.choice));
+    const auto base = tools::buildCsvBase(tsv, source.choice);
     EXPECT_EQ(base.bytes, lines);
     EXPECT_EQ(base.lostChars, 0);
 }

@@ -178,10 +178,11 @@ TEST(ImportCsv, HeaderNamesMapColumnsOtherwiseTheirOrderDoes) {
 TEST(ImportCsv, RecordsTakeTheMappedColumnsAndSkipTheHeader) {
     EXPECT_EQ(tools::separatorFor("deck.TSV", "a,b;c"), '\t') << ".tsv means TAB";
     EXPECT_EQ(tools::separatorFor("deck.txt", "a;b;c"), ';');
-    const auto source = tools::readCsvSource("deck.csv", "bg,en\n\"куче, голямо\",dog\ncat\n");
+    const std::string text = "bg,en\n\"куче, голямо\",dog\ncat\n";
+    const auto source = tools::readCsvSource("deck.csv", text);
     ASSERT_EQ(source.choice.separator, ',');
     ASSERT_TRUE(source.choice.header);
-    const auto records = tools::csvRecords(source.rows, source.choice);
+    const auto records = tools::csvRecords(tools::parseCsv(text, ','), source.choice);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].line, 2);
     EXPECT_EQ(records[0].fields[tools::English], "dog");

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sanitizer/allocator_interface.h>
 #include <unistd.h>
 
 namespace fuzz {
@@ -87,6 +88,39 @@ template <typename T> std::string show(const std::vector<T>& items) {
     } while (0)
 
 namespace fuzz {
+
+// The most heap memory that `work` holds at once, above what was held when it
+// began: the allocator's hooks count every allocation and release while it
+// runs (memory reserved and never written counts in full).
+namespace heap {
+inline long long live = 0, peak = 0;
+inline bool counting = false;
+inline void onMalloc(const volatile void*, std::size_t size) {
+    if (!counting) return;
+    live += static_cast<long long>(size);
+    peak = std::max(peak, live);
+}
+inline void onFree(const volatile void* p) {
+    if (counting && p) live -= static_cast<long long>(__sanitizer_get_allocated_size(p));
+}
+} // namespace heap
+template <typename F> std::size_t heapPeak(F&& work) {
+    static const bool installed =
+        __sanitizer_install_malloc_and_free_hooks(heap::onMalloc, heap::onFree) != 0;
+    (void)installed;
+    struct Counting {
+        Counting() {
+            heap::live = heap::peak = 0;
+            heap::counting = true;
+        }
+        ~Counting() { heap::counting = false; }
+    };
+    {
+        const Counting counting;
+        work();
+    }
+    return static_cast<std::size_t>(heap::peak);
+}
 
 // The input cut at NUL bytes into `count` parts; the last part takes the rest
 // (NULs included), missing parts are empty. Seeds stay plain files this way.

@@ -1,10 +1,15 @@
 // The CSV parser and the TSV export: any text either parses or is refused
 // with an import error; what parses, written back with every field quoted,
-// parses to the same records. Any question table written as TSV reads back as
-// its first five fields, byte for byte.
+// parses to the same records. The import's reading one record at a time
+// agrees with the parse of all records: the same summary for the guess and
+// the preview, the same base for any choice of columns (or both refused),
+// and it holds at most six times the text on the heap. Any question table
+// written as TSV reads back as the first five fields of its exported rows,
+// byte for byte.
 #include "FuzzSupport.h"
 
 #include "base/Grid.h"
+#include "base/Integer.h"
 #include "base/QuestionBase.h"
 #include "tools/Csv.h"
 #include "tools/Export.h"
@@ -25,6 +30,15 @@ std::string quotedCsv(const std::vector<tools::CsvRow>& rows, char separator) {
         out += "\r\n";
     }
     return out;
+}
+
+template <typename F> std::string errorOf(F&& work) {
+    try {
+        work();
+    } catch (const tools::ImportError& e) {
+        return e.what();
+    }
+    return "";
 }
 
 std::vector<std::vector<std::string>> fieldsOf(const std::vector<tools::CsvRow>& rows) {
@@ -54,13 +68,63 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const tools::ImportError&) {
     }
 
+    // One record at a time against all records at once, with a choice of
+    // columns from the first part's bytes (-1 to 5; a column may repeat).
+    tools::CsvChoice chosen{separator, fuzz::byteAt(in[0], 1) % 2 == 1, tools::kNoColumns};
+    for (std::size_t t = 0; t < chosen.columns.size(); ++t)
+        chosen.columns[t] = static_cast<int>(fuzz::byteAt(in[0], 2 + t) % 7) - 1;
+    std::vector<tools::CsvRow> all;
+    tools::ImportedBase whole;
+    const std::string wholeError = errorOf([&] {
+        all = tools::parseCsv(in[1], separator);
+        whole = tools::buildBase(tools::csvRecords(all, chosen));
+    });
+    tools::CsvRows rows;
+    tools::ImportedBase streamed;
+    std::string streamedError;
+    const std::size_t peak = fuzz::heapPeak([&] {
+        streamedError = errorOf([&] {
+            rows = tools::csvRows(in[1], separator);
+            streamed = tools::buildCsvBase(in[1], chosen);
+        });
+    });
+    FUZZ_CHECK_EQ(streamedError, wholeError);
+    if (wholeError.empty()) {
+        FUZZ_CHECK_EQ(streamed.bytes, whole.bytes);
+        FUZZ_CHECK_EQ(streamed.lostLines, whole.lostLines);
+        FUZZ_CHECK_EQ(streamed.badCounterLines, whole.badCounterLines);
+        FUZZ_CHECK_EQ(rows.count, all.size());
+        std::size_t width = 0;
+        for (const auto& row : all)
+            width = std::max(width, row.fields.size());
+        FUZZ_CHECK_EQ(static_cast<std::size_t>(rows.width), width);
+        const std::vector<tools::CsvRow> first(
+            all.begin(),
+            all.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(all.size()),
+                                                   tools::kPreviewRecords + 1));
+        FUZZ_CHECK_EQ(fieldsOf(rows.first), fieldsOf(first));
+        // Beyond the text, the reader holds the fields of one record and the
+        // first records for the preview: some 50 bytes a field.
+        std::size_t fields = width;
+        for (const auto& row : first)
+            fields += row.fields.size();
+        FUZZ_CHECK(peak <= 6 * in[1].size() + 50 * fields + (64u << 10));
+        for (std::size_t c = 3; c < 5; ++c)
+            FUZZ_CHECK_EQ(rows.counters[c - 3],
+                          std::all_of(all.begin(), all.end(), [c](const tools::CsvRow& row) {
+                              return c >= row.fields.size() || row.fields[c].empty() ||
+                                     base::tryStrToInt(row.fields[c]).has_value();
+                          }));
+    }
+
     // A table of any bytes through TSV and back.
     base::Grid table;
     table.load(in[2]);
     tools::CsvChoice choice{'\t', false, {0, 1, 2, 3, 4}};
     std::string expected;
     for (int r = 1; r < table.rowCount(); ++r) {
-        if (!base::isSavedRow(table, r)) continue;
+        // A word list's marker stays out of the export.
+        if (!tools::isExportedRow(table, r)) continue;
         std::string line;
         bool text = false;
         for (int c = 1; c <= 5; ++c) {

@@ -69,20 +69,26 @@ public:
     void error(const QString& text) override { messages << "error: " + text; }
     void beep() override { messages << "beep"; }
     // Records each step; the learner cancels at step number `cancelAtStep`
-    // (1 for the first), never when it is 0.
+    // (1 for the first), never when it is 0, in the progress dialog number
+    // `cancelInProgress` (1 for the first) or, when that is 0, in each.
     int cancelAtStep = 0;
+    int cancelInProgress = 0;
+    int progressDialogs = 0;
     std::unique_ptr<ui::Progress> progress(const QString& text, int total) override {
         messages << "progress: " + text + " / " + QString::number(total);
         struct Scripted : ui::Progress {
             ScriptedDialogs* owner;
+            bool cancels;
             int steps = 0;
-            explicit Scripted(ScriptedDialogs* o) : owner(o) {}
+            Scripted(ScriptedDialogs* o, bool c) : owner(o), cancels(c) {}
             bool step(int done) override {
                 owner->messages << "step: " + QString::number(done);
-                return ++steps != owner->cancelAtStep;
+                return ++steps != owner->cancelAtStep || !cancels;
             }
         };
-        return std::make_unique<Scripted>(this);
+        ++progressDialogs;
+        return std::make_unique<Scripted>(this, cancelInProgress == 0 ||
+                                                    cancelInProgress == progressDialogs);
     }
 
     QStringList take() {

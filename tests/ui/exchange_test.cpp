@@ -13,6 +13,10 @@
 
 #include <filesystem>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using testutil::cp;
@@ -36,6 +40,30 @@ Outcome torvik(const std::string& args) {
         "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " TRAINER_TORVIK " " + args +
         " 2>&1 >/dev/null");
     return {status, output};
+}
+
+struct Peak {
+    int status; // the exit status, -1 for a signal
+    long kilobytes;
+};
+
+// `Torvik --import in out` with no display, its output dropped: its exit
+// status and its peak resident memory, the kernel's high-water mark that the
+// process leaves to its parent.
+Peak importPeak(const std::string& in, const std::string& out) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("QT_QPA_PLATFORM");
+        std::freopen("/dev/null", "w", stderr);
+        ::execl(TRAINER_TORVIK, TRAINER_TORVIK, "--import", in.c_str(), out.c_str(), nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
 }
 
 bool validKvtml(const std::string& file) {
@@ -281,6 +309,98 @@ TEST_F(CommandLine, ImportsTheInstalledKdeExamples) {
     }
 }
 
+// A deck nested 10^5 deep inside a text ended the program; one of 10^5
+// attributes took the reader ten seconds. Both are refused at once by line.
+TEST_F(CommandLine, HostileDecksAreRefusedByLine) {
+    const int n = 100000;
+    std::string deep = "<kvtml version=\"2.0\">\n<entries><entry><translation id=\"0\"><text>";
+    for (int i = 0; i < n; ++i)
+        deep += "<a>";
+    deep += "x";
+    for (int i = 0; i < n; ++i)
+        deep += "</a>";
+    deep += "</text></translation></entry></entries></kvtml>";
+    std::string wide = "<kvtml version=\"2.0\">\n<entries>\n<entry";
+    for (int i = 0; i < n; ++i)
+        wide += " a" + std::to_string(i) + "=\"\"";
+    wide += "/></entries></kvtml>";
+    writeBytes(file("deep.kvtml"), deep);
+    writeBytes(file("wide.kvtml"), wide);
+    struct Case {
+        const char* file;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"deep.kvtml", "Внасянето не успя: Грешка в XML на ред 2: елементите са вложени на "
+                       "повече от 64 нива\n"},
+        {"wide.kvtml", "Внасянето не успя: Грешка в XML на ред 3: елементът има повече от 32 "
+                       "атрибута\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Outcome run =
+            torvik("--import " + quoted(file(c.file)) + " " + quoted(file("o.DBT")));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("o.DBT")));
+}
+
+// A text of one-letter lines took 134 bytes of memory for each of its bytes.
+// The import's peak stays under four times the file and 64 MB above the
+// peak of a tiny import.
+TEST_F(CommandLine, AnImportsPeakMemoryIsBoundedByTheFilesSize) {
+    writeBytes(file("tiny.csv"), "a\n");
+    const Peak tiny = importPeak(file("tiny.csv"), file("tiny.DBT"));
+    ASSERT_EQ(tiny.status, 0);
+    const std::size_t size = 4u << 20;
+    std::string entries = "<kvtml version=\"2.0\"><identifiers><identifier id=\"0\"><locale>en"
+                          "</locale></identifier></identifiers><entries>\n";
+    while (entries.size() < size)
+        entries += "<entry><translation id=\"0\"><text>a</text></translation></entry>\n";
+    struct Case {
+        const char* file;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"lines.csv",
+         [&] {
+             std::string lines;
+             while (lines.size() < size)
+                 lines += "a\n";
+             return lines;
+         }()},
+        {"entries.kvtml", entries + "</entries></kvtml>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeBytes(file(c.file), c.text);
+        const std::string out = file(std::string(c.file) + ".DBT");
+        const Peak run = importPeak(file(c.file), out);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_GT(readBytes(out).size(), c.text.size() / 20);
+        const long above = run.kilobytes - tiny.kilobytes;
+        EXPECT_LE(above, static_cast<long>(4 * c.text.size() / 1024) + 64 * 1024)
+            << "peak " << run.kilobytes << " KB, a tiny import's " << tiny.kilobytes << " KB";
+    }
+}
+
+// Memory the system does not give is told in Bulgarian, like every failure.
+TEST_F(CommandLine, RunningOutOfMemoryIsTold) {
+    std::string text;
+    text.reserve(64u << 20);
+    while (text.size() < (64u << 20))
+        text += "abcdefgh,ijklmnop\n";
+    writeBytes(file("big.csv"), text);
+    const auto [status, err] = testutil::runCommand(
+        "ulimit -v 120000; env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " TRAINER_TORVIK
+        " --import " +
+        quoted(file("big.csv")) + " " + quoted(file("o.DBT")) + " 2>&1 >/dev/null");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "Внасянето не успя: Няма достатъчно памет.\n");
+    EXPECT_FALSE(std::filesystem::exists(file("o.DBT")));
+}
+
 TEST(KvtmlRoundTrip, HostileTextsComeBackByteForByte) {
     // Every byte a field may hold, spread over the three texts, with the
     // characters markup and CSV treat specially.
@@ -342,6 +462,49 @@ TEST(KvtmlReader, RefusesWhatIsNoVocabularyAndSurvivesEntityBombs) {
     }
     // Ten levels of ten references would be 10^10 bytes: the reader stops it.
     EXPECT_THROW(ui::readKvtml(bomb), tools::ImportError);
+}
+
+// What the check of the bytes cannot see, the reader bounds itself: nesting
+// that entity references build inside a text, and texts that references make
+// far longer than the file.
+TEST(KvtmlReader, BoundsTheNestingAndTheTextsThatEntitiesBuild) {
+    const std::string entry = "<kvtml version=\"2.0\">\n<entries>\n<entry><translation "
+                              "id=\"0\">\n<text>";
+    const std::string end = "</text></translation></entry></entries></kvtml>";
+    // e1 nests ten elements, e2 ten e1s inside ten more, and so on.
+    std::string deep = "<!DOCTYPE kvtml [\n<!ENTITY e1 \"<a><a><a><a><a><a><a><a><a><a>x</a></a>"
+                       "</a></a></a></a></a></a></a></a>\">\n";
+    for (int level = 2; level <= 8; ++level)
+        deep += "<!ENTITY e" + std::to_string(level) + " \"<a><a><a><a><a><a><a><a><a><a>&e" +
+                std::to_string(level - 1) + ";</a></a></a></a></a></a></a></a></a></a>\">\n";
+    deep += "]>\n";
+    std::string references;
+    for (int i = 0; i < 4200; ++i)
+        references += "&t;";
+    const std::string long4k =
+        "<!DOCTYPE kvtml [\n<!ENTITY t \"" + std::string(4000, 'x') + "\">\n]>\n";
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"60 levels", deep + entry + "&e6;" + end, ""},
+        {"80 levels", deep + entry + "&e8;" + end,
+         "Грешка в XML на ред 14: елементите са вложени на повече от 64 нива"},
+        {"16 MB of references", long4k + entry + references + end,
+         "Грешка в XML на ред 7: препратките към обекти разгръщат текста далеч над размера на "
+         "файла"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ui::readKvtml(c.xml);
+            EXPECT_EQ("", c.error);
+        } catch (const tools::ImportError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+    }
 }
 
 } // namespace

@@ -46,7 +46,7 @@ TEST_F(GuardTest, OutOfMemoryEndsTheHandlerWithTheErrorBox) {
                      ui::guardedHandler(&greedy, &Greedy::run));
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(greedy.steps, 1) << "the step before the failure stays done";
-    EXPECT_EQ(dialogs.take(), QStringList{"error: Out of memory."});
+    EXPECT_EQ(dialogs.take(), QStringList{"error: " + testutil::q("Няма достатъчно памет.")});
     // The program goes on: the next click runs the handler again.
     greedy.wanted = 16;
     QTest::mouseClick(&button, Qt::LeftButton);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -246,6 +247,86 @@ TEST_F(MenuImport, KvtmlNeedsNoColumnsAndRefusedTextIsTold) {
     FormChoice->FileImport->trigger();
     EXPECT_EQ(dialogs.take().last(), "error: Cannot open file \"" + qpath(file("missing.csv")) +
                                          "\". No such file or directory.");
+}
+
+// A large file shows how far the reading and the building of the base are,
+// a thousandth of the work at a time, so the window is never left for long;
+// a cancel in either writes nothing and asks nothing more.
+TEST_F(MenuImport, ALargeImportShowsItsProgressAndACancelWritesNothing) {
+    std::string csv, kvtml = "<kvtml version=\"2.0\"><identifiers><identifier id=\"0\"><locale>"
+                             "en</locale></identifier></identifiers><entries>\n";
+    for (int i = 0; csv.size() < (3u << 20); ++i)
+        csv += "word" + std::to_string(i) + ",дума\n";
+    for (int i = 0; kvtml.size() < (3u << 20); ++i)
+        kvtml += "<entry><translation id=\"0\"><text>word" + std::to_string(i) +
+                 "</text></translation></entry>\n";
+    kvtml += "</entries></kvtml>";
+    struct Case {
+        const char* name;
+        std::string text;
+        QStringList dialogs; // each progress dialog followed by its steps
+    };
+    const QString open = "open: " + q("Речници и текст (*.kvtml *.csv *.tsv *.tab *.txt);;"
+                                      "Всички файлове (*)");
+    const QString reading = "progress: " + q("Четене на „%1“... / 1000");
+    const QString building = "progress: " + q("Създаване на базата... / 1000");
+    const QString save = "save: " + q("Име на новата база / DBT (*.DBT)");
+    const Case cases[] = {
+        {"big.csv", csv, {open, reading.arg("big.csv"), "columns", building, save}},
+        {"big.kvtml", kvtml, {open, reading.arg("big.kvtml"), building, save}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(file(c.name), c.text);
+        const std::string out = file(std::string(c.name) + ".DBT");
+        dialogs.openAnswers.push_back(qpath(file(c.name)));
+        dialogs.saveAnswers.push_back(qpath(out));
+        FormChoice->FileImport->trigger();
+        // The steps of each progress dialog run from 0 to 999 in order, none
+        // more than a hundredth of the work after the one before (a 256 MB
+        // file is read and built at 30 MB/s or faster: 0.1 s a hundredth).
+        QStringList shown;
+        QList<int> steps;
+        for (const QString& m : dialogs.take()) {
+            if (m.startsWith("step: ")) {
+                const int step = m.mid(6).toInt();
+                ASSERT_LE(step - (steps.isEmpty() ? 0 : steps.last()), 10) << step;
+                ASSERT_TRUE(steps.isEmpty() || step > steps.last()) << step;
+                steps << step;
+                continue;
+            }
+            if (!steps.isEmpty()) {
+                EXPECT_EQ(steps.first(), 0);
+                EXPECT_EQ(steps.last(), 999);
+                steps.clear();
+            }
+            // The report and the offer to load the new base are tested on their own.
+            if (!m.startsWith("message: ") && !m.startsWith("confirm: ")) shown << m;
+        }
+        EXPECT_EQ(shown, c.dialogs);
+        EXPECT_EQ(readBytes(out).rfind("word0\t", 0), 0u);
+
+        // A cancel while the file is read, then while the base is built.
+        std::filesystem::remove(out);
+        for (const int dialog : {1, 2}) {
+            SCOPED_TRACE(dialog);
+            dialogs.cancelAtStep = 300;
+            dialogs.cancelInProgress = dialog;
+            dialogs.progressDialogs = 0;
+            dialogs.openAnswers.push_back(qpath(file(c.name)));
+            dialogs.saveAnswers.push_back(qpath(out));
+            FormChoice->FileImport->trigger();
+            QStringList asked = dialogs.take().filter(QRegularExpression("^(?!step: )"));
+            EXPECT_EQ(asked,
+                      c.dialogs.mid(
+                          0, c.dialogs.indexOf(dialog == 1 ? reading.arg(c.name) : building) + 1));
+            EXPECT_FALSE(std::filesystem::exists(out));
+            EXPECT_EQ(dialogs.saveAnswers.size(), 1u) << "no name is asked";
+            dialogs.saveAnswers.clear();
+        }
+        dialogs.cancelAtStep = 0;
+        dialogs.cancelInProgress = 0;
+    }
 }
 
 TEST_F(MenuImport, TheQuestionTableGoesOutWithItsUnsavedChanges) {
