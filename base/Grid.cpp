@@ -1,5 +1,6 @@
 #include "base/Grid.h"
 
+#include "base/Cores.h"
 #include "base/LineList.h"
 
 #include <algorithm>
@@ -150,7 +151,7 @@ Grid::Rows::Rows(const LineList& lines) : text_(lines.splitText()) {
         }
     };
     const std::size_t threads = std::clamp<std::size_t>(
-        std::min<std::size_t>(std::thread::hardware_concurrency(), n / kLinesPerThread), 1, 8);
+        std::min<std::size_t>(static_cast<std::size_t>(usableCores()), n / kLinesPerThread), 1, 8);
     std::vector<std::thread> workers;
     for (std::size_t t = 1; t < threads; ++t)
         workers.emplace_back(stretch, n * t / threads, n * (t + 1) / threads);

@@ -1,5 +1,7 @@
 #include "base/Search.h"
 
+#include "base/Cores.h"
+
 #include <algorithm>
 #include <array>
 #include <thread>
@@ -145,9 +147,7 @@ SearchHit searchGrid(const Grid& grid, std::string_view text, int col, int row, 
     // (before the first cell when the given cell is a heading).
     const long long start = row < 1 ? -1 : static_cast<long long>(row - 1) * cols + (col - 1);
 
-    const int threads = std::clamp(std::min(static_cast<int>(std::thread::hardware_concurrency()),
-                                            (rows - 1) / kRowsPerThread),
-                                   1, 8);
+    const int threads = std::clamp(std::min(usableCores(), (rows - 1) / kRowsPerThread), 1, 8);
     std::vector<Partial> parts(static_cast<std::size_t>(threads));
     auto stretch = [&](int i) {
         const auto from = 1 + static_cast<long long>(rows - 1) * i / threads;

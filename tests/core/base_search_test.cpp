@@ -1,3 +1,4 @@
+#include "base/Cores.h"
 #include "base/Cp1251.h"
 #include "base/Search.h"
 
@@ -5,6 +6,9 @@
 
 #include <cwctype>
 #include <locale>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -174,6 +178,28 @@ TEST(SearchLargeTable, AgreesWithThePlainRuleAcrossTheWholeTable) {
             EXPECT_EQ(got.ordinal, want.ordinal);
             EXPECT_EQ(got.count, 5);
         }
+}
+
+} // namespace
+
+namespace {
+
+// The threads of a search or a load follow the CPUs the process may use, as
+// `taskset` sets them, not the machine's count.
+TEST(UsableCores, FollowTheAffinityOfTheProcess) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(0, &one);
+        if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(2);
+        ::_exit(base::usableCores() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_GE(base::usableCores(), 1);
 }
 
 } // namespace
