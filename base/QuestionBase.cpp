@@ -73,14 +73,37 @@ LineList linesToSave(const Grid& table) {
 
 namespace {
 
+// The text the save writes: every saved row's record line and CR LF, made in
+// one buffer of its exact size.
+std::string saveText(const Grid& table) {
+    std::size_t size = 0;
+    for (int r = 1; r < table.rowCount(); ++r)
+        if (isSavedRow(table, r)) {
+            for (int c = 1; c <= kFieldCount; ++c)
+                size += table.field(c, r).size();
+            size += kFieldCount - 1 + 2;
+        }
+    std::string text;
+    text.reserve(size);
+    for (int r = 1; r < table.rowCount(); ++r) {
+        if (!isSavedRow(table, r)) continue;
+        for (int c = 1; c <= kFieldCount; ++c) {
+            text += table.field(c, r);
+            text += c < kFieldCount ? "\t" : "\r\n";
+        }
+    }
+    return text;
+}
+
 // Writes the saved rows of `from` into the current file and loads them into
-// `into`, which then knows the file as written.
+// `into`, which then knows the file as written. The line list and the table
+// share the one text written, as after a load.
 void writeAndLoad(const Grid& from, Grid& into, LineList& questionLines,
                   const std::string& currentFile) {
-    questionLines = linesToSave(from);
-    std::string bytes = questionLines.text();
-    writeWholeFile(currentFile, bytes);
-    into.load(std::move(bytes));
+    questionLines = LineList::split(saveText(from));
+    const std::shared_ptr<const std::string> bytes = questionLines.splitText();
+    writeWholeFile(currentFile, *bytes);
+    into.load(questionLines);
     into.setSource(fileStamp(resolveName(currentFile)));
 }
 

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <malloc.h>
 #include <string>
 
@@ -121,6 +122,47 @@ void BM_SaveQuestionTable(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
 }
 
+// A figure of this process's memory from /proc/self/status, in bytes.
+double statusBytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) * 1024.0;
+    return 0;
+}
+
+// The save at a lesson's end, its memory peak (VmHWM, reset before it) against
+// the process's memory before it: the table and the line list as a start-up
+// leaves them (one text they share), ten counters changed.
+void BM_SaveMemoryPeak(benchmark::State& state) {
+    const auto& f = baseFile();
+    const std::string out = f.folder.file("saved.DBT");
+    double ratio = 0, before = 0, peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            base::ReadBase read = base::readBase(f.path);
+            base::LineList lines = std::move(read.lines);
+            base::Grid table;
+            table.load(std::move(read.rows));
+            for (int r = 2; r < 12; ++r)
+                table.setCell(4, r, "1");
+            malloc_trim(0);
+            before = statusBytes("VmRSS:");
+            std::ofstream("/proc/self/clear_refs") << "5";
+            state.ResumeTiming();
+            base::saveQuestionTable(table, lines, out);
+            state.PauseTiming();
+            peak = statusBytes("VmHWM:");
+            ratio = peak / before;
+        }
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    state.counters["before_MB"] = before / (1024.0 * 1024.0);
+    state.counters["peak_MB"] = peak / (1024.0 * 1024.0);
+    state.counters["peak_to_before"] = ratio;
+}
+
 BENCHMARK(BM_ReadAndSplitBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadIntoLineList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PutInGrid)->Unit(benchmark::kMillisecond);
@@ -128,6 +170,7 @@ BENCHMARK(BM_TableMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteRawBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteAndReadBackBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveQuestionTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveMemoryPeak)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
