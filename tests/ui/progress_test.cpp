@@ -94,6 +94,7 @@ protected:
                                                                                   {"01/02/27", 1}})
             history += historyRecord(date, count) + "\r\n";
         writeBytes(file("HISTORY.log"), history);
+        writeBytes(file("TORVIK.INI"), settings());
 
         ui::createForms();
         FormChoice->progress().clock = [] { return utc(2027, 1, 2, 8, 0); };
@@ -102,6 +103,9 @@ protected:
         QApplication::processEvents();
         dialogs.take();
     }
+    // The figures below are SM-2's, the scheduler these tests choose; FsrsTest
+    // has FSRS-6's.
+    virtual std::string settings() const { return "Scheduler=SM-2\r\n"; }
     static void type(QWidget* target, const QString& text) {
         for (const QChar ch : text) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
@@ -154,6 +158,28 @@ TEST_F(ProgressTest, TheMainWindowShowsHowManyAreDueInTheDirection) {
     EXPECT_EQ(FormChoice->LabelDue->text(), q("За преговор днес: 1"));
     FormChoice->QuestionChoice->trigger();
     EXPECT_EQ(FormChoice->LabelDue->text(), q("За преговор днес: 3"));
+}
+
+// The fixture's log by FSRS-6 with its default parameters: cat (right on 29
+// December, S = 2.31) is due since 31 December, dog (wrong on 31 December,
+// S = 0.21) since 1 January; moon and house, right on 1 January, come on the
+// 3rd at 0.90 and today at 0.97.
+class FsrsTest : public ProgressTest {
+protected:
+    std::string settings() const override { return "SpeakQuestions=0\r\n"; }
+};
+
+TEST_F(FsrsTest, TheDueCountAndTheReviewFollowFsrsByDefault) {
+    EXPECT_EQ(FormChoice->LabelDue->text(), q("За преговор днес: 2"));
+    FormChoice->QuestionChoice->trigger();
+    EXPECT_EQ(FormChoice->LabelDue->text(), q("За преговор днес: 0"));
+    FormChoice->QuestionChoice->trigger();
+    clickProgressItem(FormChoice->ReviewToday);
+    ASSERT_TRUE(FormQ_A->isVisible());
+    EXPECT_EQ(FormChoice->MaskEdit2->text(), "2");
+    EXPECT_EQ(FormQ_A->Label1->text(), "cat - 2");
+    answer("котка");
+    EXPECT_EQ(FormQ_A->Label1->text(), "dog - 3");
 }
 
 // A whole review through the real windows: the menu by mouse, the answers by keys.
