@@ -198,6 +198,24 @@ inline constexpr std::string_view kUsageTranscribe =
     "          \"английски<TAB>транскрипция\" (UTF-8) на стандартния изход\n";
 inline constexpr std::string_view kBadArguments = "Неправилни аргументи за %1; вижте --help";
 inline constexpr std::string_view kUnknownArgument = "Непознат аргумент „%1“; вижте --help";
+inline constexpr std::string_view kUsageFitSchedule =
+    "  --fit-schedule [ПАПКА]\n"
+    "          нагласява графика за преговор FSRS-6 по дневника с отговорите на папката\n"
+    "          и го пази в TORVIK.INI, ако предсказва по-добре; пише за всеки график\n"
+    "          логаритмичната загуба, RMSE(bins) и броя на преговорите, по които е мерен\n";
+// %1: the reviews the fit learns from
+inline constexpr std::string_view kFitTableHead =
+    "График                   Лог. загуба  RMSE(bins)  Преговори (по-късните; обучение по %1)";
+inline constexpr std::string_view kSchedulerSm2 = "SM-2";
+inline constexpr std::string_view kSchedulerFsrsDefault = "FSRS-6 по подразбиране";
+inline constexpr std::string_view kSchedulerFsrsFitted = "FSRS-6 нагласен";
+// %1: the threshold
+inline constexpr std::string_view kFitTooFew =
+    "Преговорите са твърде малко за нагласяване (нужни са поне %1); графикът остава по "
+    "подразбиране.";
+inline constexpr std::string_view kFitKept = "Нагласените параметри са запазени в TORVIK.INI.";
+inline constexpr std::string_view kFitNotBetter =
+    "Нагласените параметри не предсказват по-добре от тези по подразбиране и не са запазени.";
 inline constexpr std::string_view kImportFailed = "Внасянето не успя: %1";
 inline constexpr std::string_view kExportFailed = "Изнасянето не успя: %1";
 
