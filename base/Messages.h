@@ -231,6 +231,24 @@ inline constexpr std::string_view kChartAnswers = "Отговори по дни"
 inline constexpr std::string_view kChartLessons = "Уроци по дни";
 inline constexpr std::string_view kChartRightFirst = "Верни първи отговори по дни, %";
 inline constexpr std::string_view kChartDue = "За преговор в следващите дни";
+inline constexpr std::string_view kScheduleGroup = "График за преговор";
+inline constexpr std::string_view kSchedulerLabel = "График:";
+inline constexpr std::string_view kRetentionLabel = "Желано задържане:";
+inline constexpr std::string_view kColScheduler = "График";
+inline constexpr std::string_view kColLogLoss = "Лог. загуба";
+inline constexpr std::string_view kColRmseBins = "RMSE(bins)";
+inline constexpr std::string_view kColReviews = "Преговори";
+inline constexpr std::string_view kFitButton = "Нагласи по дневника";
+inline constexpr std::string_view kFitCancel = "Откажи";
+// %1 measured retention, %2 its reviews, %3 desired, %4 due in 30 days, %5 leeches
+inline constexpr std::string_view kScheduleSummary =
+    "Измерено задържане: %1 (от %2 преговора), желано: %3. За преговор в следващите 30 дни: "
+    "%4. Записи с поне 8 пропуска: %5.";
+// %1 the threshold, %2 the reviews there are
+inline constexpr std::string_view kFitNeedsMore =
+    "За нагласяване са нужни поне %1 преговора преди задържаните по-късни (сега %2).";
+inline constexpr std::string_view kFitRunning = "Нагласяване...";
+inline constexpr std::string_view kFitCancelled = "Нагласяването е отказано.";
 inline constexpr std::string_view kChartCounters = "Записи по стойност на брояча";
 inline constexpr std::string_view kSetAnswers = "Отговори";
 inline constexpr std::string_view kSetAnswersFromHistory = "Въпроси от историята";

@@ -7,6 +7,7 @@
 #include "base/Settings.h"
 #include "lesson/Calendar.h"
 #include "lesson/History.h"
+#include "lesson/ScheduleFit.h"
 
 #include <algorithm>
 #include <climits>
@@ -197,9 +198,12 @@ Figures progressFigures(const AnswerSummary& answers, const std::map<int, Histor
         if (wrong > 0 || highest.value_or(0) > 0)
             hard.push_back({row, wrong, record ? record->answers : 0, highest});
         if (!record) return;
+        if (std::max(record->memory[0].lapses, record->memory[1].lapses) >= kLeechLapses)
+            ++f.leeches;
         for (std::size_t side = 0; side < 2; ++side) {
             const auto due = answers.schedule.dueDay(*record, side);
             if (!due) continue;
+            if (*due < today + kForecastDays) ++f.dueIn30Days;
             const int offset = std::max(0, *due - today);
             if (offset < kDueDays) ++f.dueNext[static_cast<std::size_t>(offset)][side];
         }

@@ -48,8 +48,9 @@ struct HistoryDay {
 // that lies after `today`.
 std::map<int, HistoryDay> historyDays(const std::vector<std::string>& historyLines, int today);
 
-inline constexpr int kChartDays = 28; // the bars of the last four weeks
-inline constexpr int kDueDays = 14;   // the records due in the next two weeks
+inline constexpr int kChartDays = 28;    // the bars of the last four weeks
+inline constexpr int kDueDays = 14;      // the records due in the next two weeks
+inline constexpr int kForecastDays = 30; // the reviews due in the next 30 days
 inline constexpr int kHardest = 20;
 // Counters at or below the lowest and at or above the highest are gathered
 // into the two end buckets.
@@ -91,6 +92,8 @@ struct Figures {
     // Records of the loaded base due on today + i (today: also the overdue
     // ones), [0] English questions, [1] Bulgarian questions.
     std::vector<std::array<int, 2>> dueNext;
+    int dueIn30Days = 0; // records and directions of the loaded base due by today + 29
+    int leeches = 0;     // records of the loaded base with kLeechLapses lapses in a direction
     std::vector<CounterBucket> counters; // the loaded base, in counter order
     std::vector<HardRecord> hardest;     // at most kHardest, hardest first
     std::size_t loggedAnswers = 0;

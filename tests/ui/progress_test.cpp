@@ -12,6 +12,8 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedBarSeries>
 #include <QTableWidget>
@@ -494,6 +497,45 @@ TEST_F(ProgressTest, TheChartsTellTheirFiguresToAScreenReader) {
     };
     for (const auto& s : summaries)
         EXPECT_EQ(accessible(s.chart, QAccessible::Description), q(s.description));
+}
+
+} // namespace
+
+namespace {
+
+// The learner sets the retention and the scheduler in the statistics window
+// by mouse and keys; the due count follows and TORVIK.INI keeps them.
+TEST_F(FsrsTest, TheStatisticsWindowSetsTheRetentionAndTheScheduler) {
+    clickProgressItem(FormChoice->Statistics);
+    auto* w = static_cast<TFormStatistics*>(FormChoice->FormStatistics);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(testutil::activate(w));
+    EXPECT_EQ(w->ComboScheduler->currentText(), "FSRS-6");
+    EXPECT_EQ(w->SpinRetention->value(), 0.90);
+    EXPECT_EQ(w->GridSchedulers->item(0, 0)->text(), "SM-2");
+    EXPECT_EQ(w->GridSchedulers->item(2, 1)->text(), "") << "nothing fitted";
+    EXPECT_FALSE(w->ButtonFit->isEnabled()) << "too few reviews";
+    EXPECT_TRUE(w->LabelFit->text().contains("400"));
+    if (const char* dir = std::getenv("TRAINER_SCREENSHOTS"))
+        w->grab().save(QString(dir) + "/statistics.png");
+
+    testutil::clickAt(w->SpinRetention);
+    ASSERT_TRUE(testutil::waitUntil([&] { return w->SpinRetention->hasFocus(); }));
+    for (int i = 0; i < 7; ++i)
+        testutil::pressKey(w, Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(w->SpinRetention->value(), 0.97);
+    EXPECT_EQ(FormChoice->LabelDue->text(), q("За преговор днес: 3")) << "moon too";
+    EXPECT_NE(readBytes(file("TORVIK.INI")).find("DesiredRetention=0.97\r\n"), std::string::npos);
+    EXPECT_TRUE(w->LabelSchedule->text().contains(q("желано: 0.97")));
+
+    testutil::clickAt(w->ComboScheduler);
+    ASSERT_TRUE(testutil::waitUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+    testutil::pressKey(QApplication::activePopupWidget(), Qt::Key_Down);
+    testutil::pressKey(QApplication::activePopupWidget(), Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitUntil([&] { return w->ComboScheduler->currentIndex() == 1; }));
+    EXPECT_FALSE(w->SpinRetention->isEnabled());
+    EXPECT_NE(readBytes(file("TORVIK.INI")).find("Scheduler=SM-2\r\n"), std::string::npos);
+    EXPECT_EQ(FormChoice->LabelDue->text(), q("За преговор днес: 3")) << "cat, dog, moon by SM-2";
 }
 
 } // namespace
