@@ -3,6 +3,7 @@
 #include "base/Messages.h"
 #include "base/Text.h"
 #include "tools/CommandLine.h"
+#include "tools/ScheduleCommand.h"
 #include "ui/Choice.h"
 #include "ui/Dialogs.h"
 #include "ui/ExchangeCommands.h"
@@ -38,6 +39,8 @@ const Option kOptions[] = {
      [](const auto& args) {
          return tools::transcribeCommand(args, std::cin, std::cout, std::cerr);
      }},
+    {"--fit-schedule", msg::kUsageFitSchedule,
+     [](const auto& args) { return tools::fitScheduleCommand(args, std::cout, std::cerr); }},
 };
 
 // The name the learner called the program by: the launcher's, which it passes

@@ -212,6 +212,24 @@ inline constexpr std::string_view kUsageTranscribe =
     "          \"английски<TAB>транскрипция\" (UTF-8) на стандартния изход\n";
 inline constexpr std::string_view kBadArguments = "Неправилни аргументи за %1; вижте --help";
 inline constexpr std::string_view kUnknownArgument = "Непознат аргумент „%1“; вижте --help";
+inline constexpr std::string_view kUsageFitSchedule =
+    "  --fit-schedule [ПАПКА]\n"
+    "          нагласява графика за преговор FSRS-6 по дневника с отговорите на папката\n"
+    "          и го пази в TORVIK.INI, ако предсказва по-добре; пише за всеки график\n"
+    "          логаритмичната загуба, RMSE(bins) и броя на преговорите, по които е мерен\n";
+// %1: the reviews the fit learns from
+inline constexpr std::string_view kFitTableHead =
+    "График                   Лог. загуба  RMSE(bins)  Преговори (по-късните; обучение по %1)";
+inline constexpr std::string_view kSchedulerSm2 = "SM-2";
+inline constexpr std::string_view kSchedulerFsrsDefault = "FSRS-6 по подразбиране";
+inline constexpr std::string_view kSchedulerFsrsFitted = "FSRS-6 нагласен";
+// %1: the threshold
+inline constexpr std::string_view kFitTooFew =
+    "Преговорите са твърде малко за нагласяване (нужни са поне %1); графикът остава по "
+    "подразбиране.";
+inline constexpr std::string_view kFitKept = "Нагласените параметри са запазени в TORVIK.INI.";
+inline constexpr std::string_view kFitNotBetter =
+    "Нагласените параметри не предсказват по-добре от тези по подразбиране и не са запазени.";
 inline constexpr std::string_view kImportFailed = "Внасянето не успя: %1";
 inline constexpr std::string_view kExportFailed = "Изнасянето не успя: %1";
 
@@ -227,6 +245,24 @@ inline constexpr std::string_view kChartAnswers = "Отговори по дни"
 inline constexpr std::string_view kChartLessons = "Уроци по дни";
 inline constexpr std::string_view kChartRightFirst = "Верни първи отговори по дни, %";
 inline constexpr std::string_view kChartDue = "За преговор в следващите дни";
+inline constexpr std::string_view kScheduleGroup = "График за преговор";
+inline constexpr std::string_view kSchedulerLabel = "График:";
+inline constexpr std::string_view kRetentionLabel = "Желано задържане:";
+inline constexpr std::string_view kColScheduler = "График";
+inline constexpr std::string_view kColLogLoss = "Лог. загуба";
+inline constexpr std::string_view kColRmseBins = "RMSE(bins)";
+inline constexpr std::string_view kColReviews = "Преговори";
+inline constexpr std::string_view kFitButton = "Нагласи по дневника";
+inline constexpr std::string_view kFitCancel = "Откажи";
+// %1 measured retention, %2 its reviews, %3 desired, %4 due in 30 days, %5 leeches
+inline constexpr std::string_view kScheduleSummary =
+    "Измерено задържане: %1 (от %2 преговора), желано: %3. За преговор в следващите 30 дни: "
+    "%4. Записи с поне 8 пропуска: %5.";
+// %1 the threshold, %2 the reviews there are
+inline constexpr std::string_view kFitNeedsMore =
+    "За нагласяване са нужни поне %1 преговора преди задържаните по-късни (сега %2).";
+inline constexpr std::string_view kFitRunning = "Нагласяване...";
+inline constexpr std::string_view kFitCancelled = "Нагласяването е отказано.";
 inline constexpr std::string_view kChartCounters = "Записи по стойност на брояча";
 inline constexpr std::string_view kSetAnswers = "Отговори";
 inline constexpr std::string_view kSetAnswersFromHistory = "Въпроси от историята";

@@ -4,8 +4,10 @@
 #include "base/Files.h"
 #include "base/Integer.h"
 #include "base/QuestionBase.h"
+#include "base/Settings.h"
 #include "lesson/Calendar.h"
 #include "lesson/History.h"
+#include "lesson/ScheduleFit.h"
 
 #include <algorithm>
 #include <climits>
@@ -27,8 +29,8 @@ void AnswerSummary::add(const LoggedAnswer& answer) {
     }
 }
 
-AnswerSummary summarizeAnswers(std::string_view logBytes) {
-    AnswerSummary summary;
+AnswerSummary summarizeAnswers(std::string_view logBytes, const fsrs::Parameters& w) {
+    AnswerSummary summary{Schedule(w), {}, {}};
     summary.count =
         forEachAnswer(logBytes, [&](const LoggedAnswer& answer) { summary.add(answer); });
     return summary;
@@ -196,10 +198,13 @@ Figures progressFigures(const AnswerSummary& answers, const std::map<int, Histor
         if (wrong > 0 || highest.value_or(0) > 0)
             hard.push_back({row, wrong, record ? record->answers : 0, highest});
         if (!record) return;
+        if (std::max(record->memory[0].lapses, record->memory[1].lapses) >= kLeechLapses)
+            ++f.leeches;
         for (std::size_t side = 0; side < 2; ++side) {
-            const Sm2& item = record->item[side];
-            if (!item.scheduled) continue;
-            const int offset = std::max(0, item.due - today);
+            const auto due = answers.schedule.dueDay(*record, side);
+            if (!due) continue;
+            if (*due < today + kForecastDays) ++f.dueIn30Days;
+            const int offset = std::max(0, *due - today);
             if (offset < kDueDays) ++f.dueNext[static_cast<std::size_t>(offset)][side];
         }
     });
@@ -233,10 +238,41 @@ int Progress::today() const {
     return localDay(clock());
 }
 
+std::string Progress::settingsPath() const {
+    return base::joinPath(homeDir_, base::kSettingsFile);
+}
+
+const ScheduleSettings& Progress::settings() {
+    if (!settings_) settings_ = readScheduleSettings(settingsPath());
+    return *settings_;
+}
+
+void Progress::choose(const ScheduleChoice& choice) {
+    ScheduleSettings next = settings();
+    next.choice = {choice.scheduler, clampedRetention(choice.desiredRetention)};
+    writeScheduleChoice(settingsPath(), next.choice);
+    settings_ = next;
+    if (loaded_) summary_.schedule.choose(next.choice);
+}
+
+void Progress::keepParameters(const fsrs::Parameters& w) {
+    ScheduleSettings next = settings();
+    next.fitted = fsrs::clipped(w);
+    writeFittedParameters(settingsPath(), *next.fitted);
+    settings_ = next;
+    reload();
+}
+
 void Progress::readAhead() {
     if (loaded_ || ahead_.valid() || !base::fileExists(logPath())) return;
-    ahead_ = std::async(std::launch::async,
-                        [path = logPath()] { return summarizeAnswers(base::readWholeFile(path)); });
+    try {
+        settings();
+    } catch (const base::PlatformError&) {
+        return; // summary() reports it
+    }
+    ahead_ = std::async(std::launch::async, [path = logPath(), w = settings_->parameters()] {
+        return summarizeAnswers(base::readWholeFile(path), w);
+    });
 }
 
 const AnswerSummary& Progress::summary() {
@@ -244,12 +280,16 @@ const AnswerSummary& Progress::summary() {
         // Taken once: a read that failed is done again at the next call.
         auto ahead = std::exchange(ahead_, {});
         summary_ = ahead.get();
+        summary_.schedule.choose(settings().choice);
         loaded_ = true;
     }
     if (!loaded_) {
         const std::string path = logPath();
-        summary_ =
-            base::fileExists(path) ? summarizeAnswers(base::readWholeFile(path)) : AnswerSummary{};
+        const ScheduleSettings& s = settings();
+        summary_ = base::fileExists(path)
+                       ? summarizeAnswers(base::readWholeFile(path), s.parameters())
+                       : AnswerSummary{Schedule(s.parameters()), {}, {}};
+        summary_.schedule.choose(s.choice);
         loaded_ = true;
     }
     return summary_;

@@ -5,11 +5,13 @@
 #include "base/Grid.h"
 #include "lesson/AnswerLog.h"
 #include "lesson/Schedule.h"
+#include "lesson/ScheduleSettings.h"
 
 #include <ctime>
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,14 +26,15 @@ struct DayCounts {
 
 // What the answers log tells.
 struct AnswerSummary {
-    Schedule schedule;
+    Schedule schedule; // by the parameters it was read with
     std::map<int, DayCounts> days;
     LogCount count;
 
     void add(const LoggedAnswer& answer);
 };
 
-AnswerSummary summarizeAnswers(std::string_view logBytes);
+AnswerSummary summarizeAnswers(std::string_view logBytes,
+                               const fsrs::Parameters& w = fsrs::kDefaultParameters);
 
 struct HistoryDay {
     int lessons = 0;
@@ -45,8 +48,9 @@ struct HistoryDay {
 // that lies after `today`.
 std::map<int, HistoryDay> historyDays(const std::vector<std::string>& historyLines, int today);
 
-inline constexpr int kChartDays = 28; // the bars of the last four weeks
-inline constexpr int kDueDays = 14;   // the records due in the next two weeks
+inline constexpr int kChartDays = 28;    // the bars of the last four weeks
+inline constexpr int kDueDays = 14;      // the records due in the next two weeks
+inline constexpr int kForecastDays = 30; // the reviews due in the next 30 days
 inline constexpr int kHardest = 20;
 // Counters at or below the lowest and at or above the highest are gathered
 // into the two end buckets.
@@ -88,6 +92,8 @@ struct Figures {
     // Records of the loaded base due on today + i (today: also the overdue
     // ones), [0] English questions, [1] Bulgarian questions.
     std::vector<std::array<int, 2>> dueNext;
+    int dueIn30Days = 0; // records and directions of the loaded base due by today + 29
+    int leeches = 0;     // records of the loaded base with kLeechLapses lapses in a direction
     std::vector<CounterBucket> counters; // the loaded base, in counter order
     std::vector<HardRecord> hardest;     // at most kHardest, hardest first
     std::size_t loggedAnswers = 0;
@@ -120,11 +126,21 @@ public:
     // Starts reading the log on a thread of its own, for the first summary();
     // a long log is then read while the windows are built.
     void readAhead();
-    // The log as read (a missing log is an empty one). Throws openError when
-    // the file cannot be read; it is tried again at the next call.
+    // The log as read (a missing log is an empty one), scheduled by the
+    // settings of TORVIK.INI. Throws openError when the file or the settings
+    // cannot be read; it is tried again at the next call.
     const AnswerSummary& summary();
     // Reads the log again at the next call of summary().
     void reload();
+
+    std::string settingsPath() const;
+    // The schedule settings, read from TORVIK.INI at the first call. Throws openError.
+    const ScheduleSettings& settings();
+    // Keeps the learner's choice in TORVIK.INI and schedules by it. Throws createError.
+    void choose(const ScheduleChoice& choice);
+    // Keeps fitted parameters in TORVIK.INI and reads the log again by them
+    // at the next summary(). Throws createError.
+    void keepParameters(const fsrs::Parameters& w);
 
     // Appends the answer to the log, then counts it in the summary when that
     // has been read. Throws createError with the summary unchanged.
@@ -132,6 +148,7 @@ public:
 
 private:
     std::string homeDir_;
+    std::optional<ScheduleSettings> settings_;
     AnswerSummary summary_;
     bool loaded_ = false;
     std::future<AnswerSummary> ahead_; // the log read ahead, until summary() takes it

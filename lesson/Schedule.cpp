@@ -43,15 +43,50 @@ const std::string& Schedule::key(std::string_view english, std::string_view bulg
     return key_;
 }
 
+namespace {
+
+// One review of the FSRS-6 memory.
+void review(FsrsItem& item, const fsrs::Parameters& w, bool right, int day) {
+    const fsrs::Grade grade = right ? fsrs::Grade::Good : fsrs::Grade::Again;
+    if (item.reviews == 0) {
+        item.memory = fsrs::firstState(w, grade);
+    } else {
+        // A log edited by hand may go back in time: such a review counts as same-day.
+        item.memory = fsrs::nextState(w, item.memory, std::max(0, day - item.lastDay), grade);
+        if (!right) ++item.lapses;
+    }
+    item.lastDay = std::max(item.lastDay, day);
+    ++item.reviews;
+}
+
+} // namespace
+
 void Schedule::add(std::string_view english, std::string_view bulgarian, Direction direction,
                    bool right, int pass, int day) {
-    RecordProgress& record = records_[key(english, bulgarian)];
+    const auto [it, added] = records_.try_emplace(key(english, bulgarian));
+    RecordProgress& record = it->second;
+    if (added) record.number = static_cast<std::uint32_t>(records_.size() - 1);
     ++record.answers;
     if (!right) ++record.wrong;
     if (pass != 1) return;
-    Sm2& item = record.item[static_cast<std::size_t>(directionIndex(direction))];
+    const auto side = static_cast<std::size_t>(directionIndex(direction));
+    reviews_.push_back({record.number * 2 + static_cast<std::uint32_t>(side), day, right});
+    review(record.memory[side], parameters_, right, day);
+    Sm2& item = record.item[side];
     if (right && item.scheduled && day < item.due) return;
     repeat(item, right ? kQualityRight : kQualityWrong, day);
+}
+
+std::optional<int> Schedule::dueDay(const RecordProgress& record, std::size_t side) const {
+    if (choice_.scheduler == Scheduler::Sm2) {
+        const Sm2& item = record.item[side];
+        if (!item.scheduled) return std::nullopt;
+        return item.due;
+    }
+    const FsrsItem& item = record.memory[side];
+    if (item.reviews == 0) return std::nullopt;
+    return item.lastDay +
+           fsrs::intervalDays(parameters_, item.memory.stability, choice_.desiredRetention);
 }
 
 const RecordProgress* Schedule::find(std::string_view english, std::string_view bulgarian) const {
@@ -70,10 +105,10 @@ std::vector<DueRow> dueRows(const base::Grid& table, const Schedule& schedule, D
         const RecordProgress* record =
             schedule.find(table.field(kEnglishCol, row), table.field(kBulgarianCol, row));
         if (!record) continue;
-        const Sm2& item = record->item[index];
-        if (!item.scheduled || item.due > today) continue;
+        const auto day = schedule.dueDay(*record, index);
+        if (!day || *day > today) continue;
         if (!seen.insert(record).second) continue;
-        due.push_back({row, item.due});
+        due.push_back({row, *day});
     }
     std::stable_sort(due.begin(), due.end(),
                      [](const DueRow& a, const DueRow& b) { return a.due < b.due; });

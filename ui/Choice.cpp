@@ -766,6 +766,22 @@ void TFormChoice::StatisticsClick() {
         FormStatistics = ui::moduleEntry<ui::MakeStatisticsWindow>(
             ui::kStatisticsModule, ui::kMakeStatisticsWindowSymbol)();
     FormStatistics->showFigures(figures);
+    const auto& summary = progress().summary();
+    auto histories = lesson::groupReviews(summary.schedule.reviews());
+    const auto report = lesson::scheduleReport(histories, progress().settings().fitted);
+    FormStatistics->showSchedule(summary.schedule.choice(), report, std::move(histories),
+                                 {[this](const lesson::ScheduleChoice& choice) {
+                                      ui::guarded([&] {
+                                          progress().choose(choice);
+                                          showDueCount();
+                                      });
+                                  },
+                                  [this](const lesson::fsrs::Parameters& w) {
+                                      ui::guarded([&] {
+                                          progress().keepParameters(w);
+                                          showDueCount();
+                                      });
+                                  }});
     QWidget* window = FormStatistics->widget();
     window->show();
     window->raise();

@@ -4,6 +4,9 @@
 // asked for: linked in, its chart library and the OpenGL libraries that come
 // with it cost every start-up time and memory.
 #include "lesson/Progress.h"
+#include "lesson/ScheduleFit.h"
+
+#include <functional>
 
 class QWidget;
 
@@ -16,6 +19,16 @@ public:
     virtual QWidget* widget() = 0;
     // Shows the figures in place of those shown before.
     virtual void showFigures(const lesson::Figures& figures) = 0;
+
+    // What the learner sets in the window, for the main window to keep.
+    struct ScheduleHooks {
+        std::function<void(const lesson::ScheduleChoice&)> choose;
+        std::function<void(const lesson::fsrs::Parameters&)> keep;
+    };
+    // The schedule's choice and figures; `histories` for a fit.
+    virtual void showSchedule(const lesson::ScheduleChoice& choice,
+                              const lesson::ScheduleReport& report,
+                              lesson::ReviewHistories histories, ScheduleHooks hooks) = 0;
 };
 
 // The module's entry point, looked up by this name.

@@ -113,15 +113,29 @@ TEST(ProgressFigures, FromAFixtureLogAndHistory) {
     }
     EXPECT_EQ(shown, 5);
 
-    // cat (English questions) is due today after its mistake; house
-    // (Bulgarian questions) today; dog in six days; moon is not in the base.
+    // By FSRS-6 at 0.90: cat (English questions, wrong then right the next
+    // day: S = 1.89) and house (Bulgarian questions, right: S = 2.31) tomorrow,
+    // dog (right, right two days later: S = 10.96) in eleven days; moon is not
+    // in the base.
     ASSERT_EQ(f.dueNext.size(), 14u);
     for (std::size_t i = 0; i < f.dueNext.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::array<int, 2> want = i == 1    ? std::array{1, 1}
+                                        : i == 11 ? std::array{1, 0}
+                                                  : std::array{0, 0};
+        EXPECT_EQ(f.dueNext[i], want);
+    }
+    // By SM-2: cat is due today after its mistake; house today; dog in six days.
+    auto sm2 = lesson::summarizeAnswers(kLog);
+    sm2.schedule.choose({lesson::Scheduler::Sm2});
+    const auto bySm2 =
+        lesson::progressFigures(sm2, lesson::historyDays(history, today), base(), today);
+    for (std::size_t i = 0; i < bySm2.dueNext.size(); ++i) {
         SCOPED_TRACE(i);
         const std::array<int, 2> want = i == 0   ? std::array{1, 1}
                                         : i == 6 ? std::array{1, 0}
                                                  : std::array{0, 0};
-        EXPECT_EQ(f.dueNext[i], want);
+        EXPECT_EQ(bySm2.dueNext[i], want);
     }
 
     struct Bucket {

@@ -1,3 +1,4 @@
+#include "TestHelpers.h"
 #include "TimeZone.h"
 
 #include "base/Cp1251.h"
@@ -6,9 +7,12 @@
 #include "lesson/Calendar.h"
 #include "lesson/Progress.h"
 #include "lesson/Schedule.h"
+#include "lesson/ScheduleSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -111,6 +115,137 @@ INSTANTIATE_TEST_SUITE_P(
                                {"2028-02-29", true, 1, 6, 270, "2028-03-06"}}}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// One first-pass answer of a history and the FSRS-6 memory it leaves, with
+// the default parameters and retention 0.90.
+struct FsrsStep {
+    int on; // days after the first answer
+    bool right;
+    double stability, difficulty;
+    int due; // days after the first answer
+};
+
+struct FsrsHistory {
+    const char* name;
+    std::vector<FsrsStep> steps;
+};
+
+class FsrsHistories : public ::testing::TestWithParam<FsrsHistory> {};
+
+TEST_P(FsrsHistories, GiveTheirMemoryAndDates) {
+    Schedule schedule;
+    const int start = day(2026, 12, 20);
+    for (const FsrsStep& s : GetParam().steps) {
+        SCOPED_TRACE(std::to_string(s.on) + (s.right ? " right" : " wrong"));
+        schedule.add("cat", "kotka", Direction::Bulgarian, s.right, 1, start + s.on);
+        schedule.add("cat", "kotka", Direction::Bulgarian, true, 2, start + s.on); // never a review
+        const auto* record = schedule.find("cat", "kotka");
+        ASSERT_NE(record, nullptr);
+        const lesson::FsrsItem& item = record->memory[1];
+        EXPECT_NEAR(item.memory.stability, s.stability, 5e-4);
+        EXPECT_NEAR(item.memory.difficulty, s.difficulty, 5e-4);
+        EXPECT_EQ(schedule.dueDay(*record, 1), start + s.due);
+        EXPECT_EQ(schedule.dueDay(*record, 0), std::nullopt) << "the other direction";
+    }
+}
+
+// Worked from the FSRS-6 formulas with the default parameters. The second
+// step of the first history by hand: factor = 0.9^(-1 / 0.1542) - 1 = 0.98049,
+// R = (1 + 0.98049 * 2 / 2.3065)^-0.1542 = 0.90948, S' = 2.3065 * (1 +
+// e^1.8722 * (11 - 2.1181) * 2.3065^-0.1666 * (e^(0.796 * 0.09052) - 1)) =
+// 2.3065 * 4.7537 = 10.964; at R = 0.9 the interval is S itself, rounded.
+INSTANTIATE_TEST_SUITE_P(
+    Schedule, FsrsHistories,
+    ::testing::Values(FsrsHistory{"AlwaysRightOnTheDueDays",
+                                  {{0, true, 2.3065, 2.1181, 2},
+                                   {2, true, 10.9643, 2.1112, 13},
+                                   {13, true, 46.2802, 2.1043, 59},
+                                   {59, true, 162.8622, 2.0975, 222},
+                                   {222, true, 497.4472, 2.0906, 719}}},
+                      FsrsHistory{"WrongThenRight",
+                                  {{0, false, 0.2120, 6.4133, 1},
+                                   {1, true, 1.8868, 6.4021, 3},
+                                   {3, true, 6.2692, 6.3909, 9}}},
+                      FsrsHistory{"ALapseAfterALongInterval",
+                                  {{0, true, 2.3065, 2.1181, 2},
+                                   {2, true, 10.9643, 2.1112, 13},
+                                   {13, true, 46.2802, 2.1043, 59},
+                                   {60, false, 2.9397, 7.3900, 63},
+                                   {61, true, 4.9669, 7.3778, 66}}},
+                      FsrsHistory{"ThreeLessonsOfOneDayPushNothingAhead",
+                                  {{0, true, 2.3065, 2.1181, 2},
+                                   {0, true, 2.3065, 2.1112, 2},
+                                   {0, true, 2.3065, 2.1043, 2}}},
+                      FsrsHistory{"AWrongAnswerOnTheSameDay",
+                                  {{0, true, 2.3065, 2.1181, 2}, {0, false, 0.7751, 7.3945, 1}}},
+                      FsrsHistory{"AnEarlyReviewGrowsLessThanALateOne",
+                                  {{0, true, 2.3065, 2.1181, 2}, {1, true, 7.3153, 2.1112, 8}}},
+                      FsrsHistory{"ALateReview",
+                                  {{0, true, 2.3065, 2.1181, 2}, {20, true, 32.7854, 2.1112, 53}}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Schedule, TheDesiredRetentionSetsTheIntervalFsrsTheDefault) {
+    Schedule s;
+    EXPECT_EQ(s.choice().scheduler, lesson::Scheduler::Fsrs);
+    EXPECT_EQ(s.choice().desiredRetention, 0.90);
+    s.add("cat", "kotka", Direction::English, true, 1, 100); // S = 2.3065
+    const auto* record = s.find("cat", "kotka");
+    // I = S / factor * (r^(-1 / 0.1542) - 1): more recall asks sooner reviews.
+    struct {
+        double retention;
+        int due;
+    } cases[] = {{0.70, 121}, {0.80, 108}, {0.90, 102}, {0.95, 101}, {0.97, 101}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.retention);
+        s.choose({lesson::Scheduler::Fsrs, c.retention});
+        EXPECT_EQ(s.dueDay(*record, 0), c.due);
+    }
+    s.choose({lesson::Scheduler::Sm2, 0.70});
+    EXPECT_EQ(s.dueDay(*record, 0), 101) << "SM-2 knows no retention";
+    // The interval formula at S = 100: 929, 332, 100, 40 and 22 days.
+    const auto& w = lesson::fsrs::kDefaultParameters;
+    EXPECT_EQ(lesson::fsrs::intervalDays(w, 100, 0.70), 929);
+    EXPECT_EQ(lesson::fsrs::intervalDays(w, 100, 0.80), 332);
+    EXPECT_EQ(lesson::fsrs::intervalDays(w, 100, 0.90), 100);
+    EXPECT_EQ(lesson::fsrs::intervalDays(w, 100, 0.95), 40);
+    EXPECT_EQ(lesson::fsrs::intervalDays(w, 100, 0.97), 22);
+    EXPECT_EQ(lesson::fsrs::intervalDays(w, 0.001, 0.97), 1);
+    EXPECT_EQ(lesson::fsrs::intervalDays(w, 36500, 0.70), lesson::fsrs::kMaxInterval);
+}
+
+TEST(Schedule, FsrsStatesFollowTheParametersGiven) {
+    auto w = lesson::fsrs::kDefaultParameters;
+    w[2] = 10; // the first stability after Good
+    Schedule s(w);
+    s.add("cat", "kotka", Direction::English, true, 1, 100);
+    EXPECT_EQ(s.dueDay(*s.find("cat", "kotka"), 0), 110);
+}
+
+TEST(Schedule, ParametersReadBackAsWrittenAndNothingElseReads) {
+    const auto& w = lesson::fsrs::kDefaultParameters;
+    const std::string text = lesson::fsrs::parametersText(w);
+    EXPECT_EQ(text, "0.212,1.2931,2.3065,8.2956,6.4133,0.8334,3.0194,0.001,1.8722,0.1666,0.796,"
+                    "1.4835,0.0614,0.2629,1.6483,0.6014,1.8729,0.5425,0.0912,0.0658,0.1542");
+    EXPECT_EQ(lesson::fsrs::parseParameters(text), w);
+    for (const std::string& bad : {std::string(), text + ",1", text.substr(0, text.rfind(',')),
+                                   text + "x", "nan" + text.substr(text.find(',')),
+                                   text.substr(0, text.size() - 6) + "1e999", "," + text})
+        EXPECT_EQ(lesson::fsrs::parseParameters(bad), std::nullopt) << bad;
+}
+
+TEST(Schedule, ReviewsAreTheFirstPassAnswersInTheLogsOrder) {
+    Schedule s;
+    s.add("a", "b", Direction::English, true, 1, 5);
+    s.add("a", "b", Direction::English, false, 2, 5);
+    s.add("c", "d", Direction::Bulgarian, false, 1, 6);
+    s.add("a", "b", Direction::Bulgarian, true, 1, 7);
+    ASSERT_EQ(s.reviews().size(), 3u);
+    EXPECT_EQ(s.reviews()[0].item, 0u);
+    EXPECT_EQ(s.reviews()[1].item, 3u);
+    EXPECT_EQ(s.reviews()[2].item, 1u);
+    EXPECT_FALSE(s.reviews()[1].right);
+    EXPECT_EQ(s.reviews()[2].day, 7);
+}
+
 TEST(Schedule, RecordsAreTheirTwoTexts) {
     Schedule s;
     s.add("cat", "kotka", Direction::Bulgarian, true, 1, 100);
@@ -136,9 +271,15 @@ void answer(Schedule& s, int record, bool right, int on, Direction direction = D
     s.add("e" + k, "b" + k, direction, right, 1, on);
 }
 
+Schedule sm2() {
+    Schedule s;
+    s.choose({lesson::Scheduler::Sm2});
+    return s;
+}
+
 TEST(ReviewToday, TakesTheDueRecordsMostOverdueFirstThenInTableOrder) {
     const base::Grid t = table(8);
-    Schedule s;
+    Schedule s = sm2();
     const int today = day(2027, 1, 2);
     answer(s, 5, true, day(2026, 12, 30));                     // due 31 December
     answer(s, 2, false, day(2027, 1, 1));                      // due today
@@ -157,7 +298,7 @@ TEST(ReviewToday, TakesTheDueRecordsMostOverdueFirstThenInTableOrder) {
 }
 
 TEST(ReviewToday, FindsRecordsByTheirTextsWhereverTheyStandAndTakesEachOnce) {
-    Schedule s;
+    Schedule s = sm2();
     s.add("e2", "b2", Direction::English, true, 1, 10);
     // The record moved to row 1 and stands again in row 3; row 2 has the same
     // English text with another translation.
@@ -166,6 +307,27 @@ TEST(ReviewToday, FindsRecordsByTheirTextsWhereverTheyStandAndTakesEachOnce) {
     const auto due = lesson::dueRows(t, s, Direction::English, 11);
     ASSERT_EQ(due.size(), 1u);
     EXPECT_EQ(due[0].row, 1);
+}
+
+TEST(ReviewToday, FollowsTheDesiredRetentionByFsrs) {
+    const base::Grid t = table(4);
+    Schedule s;
+    answer(s, 1, true, 100);  // S = 2.31: due 102 at 0.90, 101 at 0.95, 108 at 0.80
+    answer(s, 2, false, 101); // S = 0.21: due 102 at every retention
+    answer(s, 3, true, 90);
+    answer(s, 3, true, 92); // S = 10.96: due 103 at 0.90, 96 at 0.95
+    answer(s, 4, true, 101);
+    lesson::LessonSelection sel;
+    EXPECT_EQ(lesson::fillReviewSelection(sel, t, s, Direction::English, 102), 2);
+    EXPECT_EQ(sel.Selection[1], 1);
+    EXPECT_EQ(sel.Selection[2], 2);
+    s.choose({lesson::Scheduler::Fsrs, 0.95});
+    EXPECT_EQ(lesson::fillReviewSelection(sel, t, s, Direction::English, 102), 4);
+    const std::vector<int> rows{sel.Selection[1], sel.Selection[2], sel.Selection[3],
+                                sel.Selection[4]};
+    EXPECT_EQ(rows, (std::vector<int>{3, 1, 2, 4})) << "the most overdue first";
+    s.choose({lesson::Scheduler::Fsrs, 0.80});
+    EXPECT_EQ(lesson::dueRows(t, s, Direction::English, 102).size(), 1u);
 }
 
 TEST(ReviewToday, TakesAtMost99AndNothingWhenNothingIsDue) {
@@ -200,7 +362,8 @@ TEST(ReviewToday, DaysFollowTheLocalDateAcrossDaylightSavingChanges) {
     // 00:30 on 26 October (+02:00; the clocks went back the night before):
     // UTC still reads the 25th.
     add(utc(2026, 10, 25, 22, 30), "autumn");
-    const auto summary = lesson::summarizeAnswers(log);
+    auto summary = lesson::summarizeAnswers(log);
+    summary.schedule.choose({lesson::Scheduler::Sm2});
     EXPECT_EQ(summary.schedule.find("spring", "b")->item[0].due, day(2026, 3, 29));
     EXPECT_EQ(summary.schedule.find("autumn", "b")->item[0].due, day(2026, 10, 27));
     EXPECT_EQ(summary.days.begin()->first, day(2026, 3, 28));
@@ -225,6 +388,68 @@ TEST(ReviewToday, DaysFollowTheLocalDateAcrossDaylightSavingChanges) {
                               lesson::localDay(utc(2026, 10, 26, 22, 0)))
                   .size(),
               2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScheduleSettings, ReadFromTorvikIniWithTheDefaultsForWhatIsMissingOrWrong) {
+    testutil::TempDir dir;
+    const std::string path = dir.file("TORVIK.INI");
+    struct {
+        const char* name;
+        const char* file; // nullptr: no file
+        lesson::Scheduler scheduler;
+        double retention;
+        bool fitted;
+    } cases[] = {
+        {"no file", nullptr, lesson::Scheduler::Fsrs, 0.90, false},
+        {"SM-2", "Scheduler=SM-2\r\nDesiredRetention=0.85\r\n", lesson::Scheduler::Sm2, 0.85,
+         false},
+        {"unknown scheduler", "Scheduler=SM-17\r\n", lesson::Scheduler::Fsrs, 0.90, false},
+        {"retention out of range", "DesiredRetention=0.99\r\n", lesson::Scheduler::Fsrs, 0.90,
+         false},
+        {"retention not a number", "DesiredRetention=0,85\r\n", lesson::Scheduler::Fsrs, 0.90,
+         false},
+        {"lowest retention", "DesiredRetention=0.70\r\n", lesson::Scheduler::Fsrs, 0.70, false},
+        {"parameters",
+         "FsrsParameters=0.3,1.2,3,8,6,0.8,3,0.001,1.8,0.16,0.8,1.4,0.06,0.26,1.6,0.6,1.8,0.5,0.09,"
+         "0.06,0.2\r\n",
+         lesson::Scheduler::Fsrs, 0.90, true},
+        {"parameters too few", "FsrsParameters=0.3,1.2\r\n", lesson::Scheduler::Fsrs, 0.90, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        if (c.file) testutil::writeBytes(path, c.file);
+        const auto s = lesson::readScheduleSettings(path);
+        EXPECT_EQ(s.choice.scheduler, c.scheduler);
+        EXPECT_DOUBLE_EQ(s.choice.desiredRetention, c.retention);
+        EXPECT_EQ(s.fitted.has_value(), c.fitted);
+        if (c.fitted) {
+            EXPECT_EQ((*s.fitted)[0], 0.3);
+        }
+    }
+}
+
+TEST(ScheduleSettings, WrittenInThePointedFormWhateverTheLocale) {
+    testutil::TempDir dir;
+    const std::string path = dir.file("TORVIK.INI");
+    testutil::writeBytes(path, "SpeakQuestions=1\r\n");
+    const char* old = std::setlocale(LC_NUMERIC, "bg_BG.UTF-8");
+    lesson::writeScheduleChoice(path, {lesson::Scheduler::Sm2, 0.999});
+    auto w = lesson::fsrs::kDefaultParameters;
+    w[0] = 0.5;
+    lesson::writeFittedParameters(path, w);
+    if (old) std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(testutil::readBytes(path),
+              "SpeakQuestions=1\r\nScheduler=SM-2\r\nDesiredRetention=0.97\r\n"
+              "FsrsParameters=0.5,1.2931,2.3065,8.2956,6.4133,0.8334,3.0194,0.001,1.8722,0.1666,"
+              "0.796,1.4835,0.0614,0.2629,1.6483,0.6014,1.8729,0.5425,0.0912,0.0658,0.1542\r\n");
+    const auto s = lesson::readScheduleSettings(path);
+    EXPECT_EQ(s.choice.scheduler, lesson::Scheduler::Sm2);
+    EXPECT_EQ(s.fitted, w);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedBarSeries>
 #include <QTableWidget>
@@ -94,6 +97,7 @@ protected:
                                                                                   {"01/02/27", 1}})
             history += historyRecord(date, count) + "\r\n";
         writeBytes(file("HISTORY.log"), history);
+        writeBytes(file("TORVIK.INI"), settings());
 
         ui::createForms();
         FormChoice->progress().clock = [] { return utc(2027, 1, 2, 8, 0); };
@@ -102,6 +106,9 @@ protected:
         QApplication::processEvents();
         dialogs.take();
     }
+    // The figures below are SM-2's, the scheduler these tests choose; FsrsTest
+    // has FSRS-6's.
+    virtual std::string settings() const { return "Scheduler=SM-2\r\n"; }
     static void type(QWidget* target, const QString& text) {
         for (const QChar ch : text) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
@@ -154,6 +161,28 @@ TEST_F(ProgressTest, TheMainWindowShowsHowManyAreDueInTheDirection) {
     EXPECT_EQ(FormChoice->LabelDue->text(), q("За преговор днес: 1"));
     FormChoice->QuestionChoice->trigger();
     EXPECT_EQ(FormChoice->LabelDue->text(), q("За преговор днес: 3"));
+}
+
+// The fixture's log by FSRS-6 with its default parameters: cat (right on 29
+// December, S = 2.31) is due since 31 December, dog (wrong on 31 December,
+// S = 0.21) since 1 January; moon and house, right on 1 January, come on the
+// 3rd at 0.90 and today at 0.97.
+class FsrsTest : public ProgressTest {
+protected:
+    std::string settings() const override { return "SpeakQuestions=0\r\n"; }
+};
+
+TEST_F(FsrsTest, TheDueCountAndTheReviewFollowFsrsByDefault) {
+    EXPECT_EQ(FormChoice->LabelDue->text(), q("За преговор днес: 2"));
+    FormChoice->QuestionChoice->trigger();
+    EXPECT_EQ(FormChoice->LabelDue->text(), q("За преговор днес: 0"));
+    FormChoice->QuestionChoice->trigger();
+    clickProgressItem(FormChoice->ReviewToday);
+    ASSERT_TRUE(FormQ_A->isVisible());
+    EXPECT_EQ(FormChoice->MaskEdit2->text(), "2");
+    EXPECT_EQ(FormQ_A->Label1->text(), "cat - 2");
+    answer("котка");
+    EXPECT_EQ(FormQ_A->Label1->text(), "dog - 3");
 }
 
 // A whole review through the real windows: the menu by mouse, the answers by keys.
@@ -468,6 +497,45 @@ TEST_F(ProgressTest, TheChartsTellTheirFiguresToAScreenReader) {
     };
     for (const auto& s : summaries)
         EXPECT_EQ(accessible(s.chart, QAccessible::Description), q(s.description));
+}
+
+} // namespace
+
+namespace {
+
+// The learner sets the retention and the scheduler in the statistics window
+// by mouse and keys; the due count follows and TORVIK.INI keeps them.
+TEST_F(FsrsTest, TheStatisticsWindowSetsTheRetentionAndTheScheduler) {
+    clickProgressItem(FormChoice->Statistics);
+    auto* w = static_cast<TFormStatistics*>(FormChoice->FormStatistics);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(testutil::activate(w));
+    EXPECT_EQ(w->ComboScheduler->currentText(), "FSRS-6");
+    EXPECT_EQ(w->SpinRetention->value(), 0.90);
+    EXPECT_EQ(w->GridSchedulers->item(0, 0)->text(), "SM-2");
+    EXPECT_EQ(w->GridSchedulers->item(2, 1)->text(), "") << "nothing fitted";
+    EXPECT_FALSE(w->ButtonFit->isEnabled()) << "too few reviews";
+    EXPECT_TRUE(w->LabelFit->text().contains("400"));
+    if (const char* dir = std::getenv("TRAINER_SCREENSHOTS"))
+        w->grab().save(QString(dir) + "/statistics.png");
+
+    testutil::clickAt(w->SpinRetention);
+    ASSERT_TRUE(testutil::waitUntil([&] { return w->SpinRetention->hasFocus(); }));
+    for (int i = 0; i < 7; ++i)
+        testutil::pressKey(w, Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(w->SpinRetention->value(), 0.97);
+    EXPECT_EQ(FormChoice->LabelDue->text(), q("За преговор днес: 3")) << "moon too";
+    EXPECT_NE(readBytes(file("TORVIK.INI")).find("DesiredRetention=0.97\r\n"), std::string::npos);
+    EXPECT_TRUE(w->LabelSchedule->text().contains(q("желано: 0.97")));
+
+    testutil::clickAt(w->ComboScheduler);
+    ASSERT_TRUE(testutil::waitUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+    testutil::pressKey(QApplication::activePopupWidget(), Qt::Key_Down);
+    testutil::pressKey(QApplication::activePopupWidget(), Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitUntil([&] { return w->ComboScheduler->currentIndex() == 1; }));
+    EXPECT_FALSE(w->SpinRetention->isEnabled());
+    EXPECT_NE(readBytes(file("TORVIK.INI")).find("Scheduler=SM-2\r\n"), std::string::npos);
+    EXPECT_EQ(FormChoice->LabelDue->text(), q("За преговор днес: 3")) << "cat, dog, moon by SM-2";
 }
 
 } // namespace

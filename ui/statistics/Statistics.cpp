@@ -11,13 +11,20 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScatterSeries>
 #include <QStackedBarSeries>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -261,11 +268,73 @@ TFormStatistics::TFormStatistics() {
     GridHardest->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     GridHardest->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grid->addWidget(GridHardest, 4, 1);
+    auto* schedule = new QGroupBox(qs(msg::kScheduleGroup), this);
+    schedule->setObjectName(QStringLiteral("GroupSchedule"));
+    auto* box = new QGridLayout(schedule);
+    auto* choices = new QHBoxLayout;
+    auto* schedulerLabel = new QLabel(qs(msg::kSchedulerLabel), schedule);
+    ComboScheduler = new QComboBox(schedule);
+    ComboScheduler->setObjectName(QStringLiteral("ComboScheduler"));
+    ComboScheduler->addItems({QStringLiteral("FSRS-6"), QStringLiteral("SM-2")});
+    schedulerLabel->setBuddy(ComboScheduler);
+    auto* retentionLabel = new QLabel(qs(msg::kRetentionLabel), schedule);
+    SpinRetention = new QDoubleSpinBox(schedule);
+    SpinRetention->setObjectName(QStringLiteral("SpinRetention"));
+    SpinRetention->setRange(lesson::kMinRetention, lesson::kMaxRetention);
+    SpinRetention->setSingleStep(0.01);
+    SpinRetention->setDecimals(2);
+    SpinRetention->setKeyboardTracking(false);
+    retentionLabel->setBuddy(SpinRetention);
+    ButtonFit = new QPushButton(qs(msg::kFitButton), schedule);
+    ButtonFit->setObjectName(QStringLiteral("ButtonFit"));
+    ButtonCancelFit = new QPushButton(qs(msg::kFitCancel), schedule);
+    ButtonCancelFit->setObjectName(QStringLiteral("ButtonCancelFit"));
+    ButtonCancelFit->setEnabled(false);
+    ProgressFit = new QProgressBar(schedule);
+    ProgressFit->setObjectName(QStringLiteral("ProgressFit"));
+    ProgressFit->setRange(0, 1000);
+    ProgressFit->setValue(0);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{schedulerLabel, ComboScheduler, retentionLabel,
+                                         SpinRetention, ButtonFit, ButtonCancelFit, ProgressFit})
+        choices->addWidget(w);
+    box->addLayout(choices, 0, 0, 1, 2);
+    GridSchedulers = new QTableWidget(3, 4, schedule);
+    GridSchedulers->setObjectName(QStringLiteral("GridSchedulers"));
+    GridSchedulers->setHorizontalHeaderLabels({qs(msg::kColScheduler), qs(msg::kColLogLoss),
+                                               qs(msg::kColRmseBins), qs(msg::kColReviews)});
+    GridSchedulers->verticalHeader()->setVisible(false);
+    GridSchedulers->verticalHeader()->setDefaultSectionSize(18);
+    GridSchedulers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridSchedulers->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    GridSchedulers->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    GridSchedulers->setFixedHeight(4 * 18 + 8);
+    box->addWidget(GridSchedulers, 1, 0);
+    auto* texts = new QVBoxLayout;
+    LabelSchedule = new QLabel(schedule);
+    LabelSchedule->setObjectName(QStringLiteral("LabelSchedule"));
+    LabelSchedule->setWordWrap(true);
+    LabelFit = new QLabel(schedule);
+    LabelFit->setObjectName(QStringLiteral("LabelFit"));
+    LabelFit->setWordWrap(true);
+    texts->addWidget(LabelSchedule);
+    texts->addWidget(LabelFit);
+    box->addLayout(texts, 1, 1);
+    grid->addWidget(schedule, 5, 0, 1, 2);
+
+    fitTimer_ = new QTimer(this);
+    fitTimer_->setInterval(50);
+    connect(fitTimer_, &QTimer::timeout, this, [this] { fitTick(); });
+    connect(ComboScheduler, &QComboBox::currentIndexChanged, this, [this] { SchedulerChange(); });
+    connect(SpinRetention, &QDoubleSpinBox::valueChanged, this, [this] { SchedulerChange(); });
+    connect(ButtonFit, &QPushButton::clicked, this, [this] { ButtonFitClick(); });
+    connect(ButtonCancelFit, &QPushButton::clicked, this, [this] { ButtonCancelFitClick(); });
+
     grid->setRowStretch(1, 1);
     grid->setRowStretch(2, 1);
     grid->setRowStretch(4, 1);
-    // Fits a screen of 1280 by 800 with room for the panels.
-    resize(1180, 760);
+    // Fits a screen of 1280 by 1024 with room for the panels.
+    resize(1180, 900);
 
     auto* closeWindow = new QAction(this);
     closeWindow->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
@@ -274,7 +343,12 @@ TFormStatistics::TFormStatistics() {
     addAction(closeWindow);
 }
 
+TFormStatistics::~TFormStatistics() {
+    stopFit();
+}
+
 void TFormStatistics::showFigures(const lesson::Figures& figures) {
+    figures_ = figures;
     showSummary(figures);
     showLastDays(figures);
     showDue(figures);
@@ -414,6 +488,120 @@ void TFormStatistics::showHardest(const lesson::Figures& f) {
         GridHardest->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(h.row)));
         ++row;
     }
+}
+
+namespace {
+
+QString fixed(double x, int decimals) {
+    return QString::number(x, 'f', decimals);
+}
+
+} // namespace
+
+void TFormStatistics::showSchedule(const lesson::ScheduleChoice& choice,
+                                   const lesson::ScheduleReport& report,
+                                   lesson::ReviewHistories histories, ScheduleHooks hooks) {
+    stopFit();
+    report_ = report;
+    histories_ = std::move(histories);
+    hooks_ = std::move(hooks);
+    showing_ = true;
+    ComboScheduler->setCurrentIndex(choice.scheduler == lesson::Scheduler::Sm2 ? 1 : 0);
+    SpinRetention->setValue(choice.desiredRetention);
+    SpinRetention->setEnabled(choice.scheduler == lesson::Scheduler::Fsrs);
+    showing_ = false;
+    LabelFit->clear();
+    ProgressFit->setValue(0);
+    showScheduleFigures();
+}
+
+void TFormStatistics::showScheduleFigures() {
+    const auto row = [&](int r, std::string_view name, const lesson::Evaluation* e) {
+        const QString cells[] = {qs(name), e ? fixed(e->logLoss, 4) : QString(),
+                                 e ? fixed(e->rmseBins, 4) : QString(),
+                                 e ? QString::number(e->reviews) : QString()};
+        for (int col = 0; col < 4; ++col) {
+            auto* item = new QTableWidgetItem(cells[col]);
+            if (col >= 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            GridSchedulers->setItem(r, col, item);
+        }
+    };
+    row(0, msg::kSchedulerSm2, &report_.sm2);
+    row(1, msg::kSchedulerFsrsDefault, &report_.fsrsDefault);
+    row(2, msg::kSchedulerFsrsFitted, report_.hasFitted ? &report_.fsrsFitted : nullptr);
+    LabelSchedule->setText(
+        filled(msg::kScheduleSummary,
+               {fixed(report_.measuredRetention, 2), QString::number(report_.retentionReviews),
+                fixed(SpinRetention->value(), 2), QString::number(figures_.dueIn30Days),
+                QString::number(figures_.leeches)}));
+    const bool enough = report_.trainingReviews >= lesson::kFitThreshold;
+    ButtonFit->setEnabled(enough && !fitThread_.joinable());
+    if (!enough)
+        LabelFit->setText(filled(msg::kFitNeedsMore, {QString::number(lesson::kFitThreshold),
+                                                      QString::number(report_.trainingReviews)}));
+}
+
+void TFormStatistics::SchedulerChange() {
+    if (showing_) return;
+    const lesson::ScheduleChoice choice{
+        ComboScheduler->currentIndex() == 1 ? lesson::Scheduler::Sm2 : lesson::Scheduler::Fsrs,
+        SpinRetention->value()};
+    SpinRetention->setEnabled(choice.scheduler == lesson::Scheduler::Fsrs);
+    if (hooks_.choose) hooks_.choose(choice);
+    showScheduleFigures();
+}
+
+void TFormStatistics::ButtonFitClick() {
+    if (fitThread_.joinable()) return;
+    fitProgress_ = std::make_unique<lesson::FitProgress>();
+    fitResult_.reset();
+    fitDone_ = false;
+    ButtonFit->setEnabled(false);
+    ButtonCancelFit->setEnabled(true);
+    LabelFit->setText(qs(msg::kFitRunning));
+    ProgressFit->setValue(0);
+    // The histories stay untouched while the thread reads them: showSchedule
+    // stops the fit first.
+    fitThread_ = std::thread([this, progress = fitProgress_.get()] {
+        auto result = lesson::fitSchedule(histories_, progress);
+        fitResult_ = std::move(result);
+        progress->done = progress->total.load();
+        fitDone_ = true;
+    });
+    fitTimer_->start();
+}
+
+void TFormStatistics::ButtonCancelFitClick() {
+    if (fitProgress_) fitProgress_->cancel = true;
+}
+
+void TFormStatistics::fitTick() {
+    if (!fitProgress_) return;
+    const double total = static_cast<double>(std::max<std::size_t>(1, fitProgress_->total));
+    ProgressFit->setValue(static_cast<int>(1000 * static_cast<double>(fitProgress_->done) / total));
+    if (!fitDone_) return;
+    fitTimer_->stop();
+    fitThread_.join();
+    ButtonCancelFit->setEnabled(false);
+    if (!fitResult_) {
+        LabelFit->setText(qs(msg::kFitCancelled));
+        ProgressFit->setValue(0);
+    } else {
+        report_ = fitResult_->report;
+        LabelFit->setText(qs(fitResult_->better ? msg::kFitKept : msg::kFitNotBetter));
+        if (fitResult_->better && hooks_.keep) hooks_.keep(fitResult_->parameters);
+    }
+    fitProgress_.reset();
+    showScheduleFigures();
+}
+
+void TFormStatistics::stopFit() {
+    if (!fitThread_.joinable()) return;
+    fitProgress_->cancel = true;
+    fitThread_.join();
+    fitTimer_->stop();
+    fitProgress_.reset();
+    ButtonCancelFit->setEnabled(false);
 }
 
 extern "C" Q_DECL_EXPORT ui::StatisticsWindow* trainerMakeStatisticsWindow() {

@@ -7,9 +7,18 @@
 
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 class QChartView;
+class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
+class QProgressBar;
+class QPushButton;
 class QTableWidget;
+class QTimer;
 
 class TFormStatistics : public QWidget, public ui::StatisticsWindow {
     Q_OBJECT
@@ -30,9 +39,22 @@ public:
     QLabel* LabelHardest;
     QLabel* LabelHardestOrder; // what the hardest records are ranked by
     QTableWidget* GridHardest;
+    // The schedule: the scheduler, the desired retention, the figures of the
+    // three schedulers on the held-out reviews, and the fit with its progress.
+    QComboBox* ComboScheduler;
+    QDoubleSpinBox* SpinRetention;
+    QTableWidget* GridSchedulers;
+    QLabel* LabelSchedule;
+    QPushButton* ButtonFit;
+    QPushButton* ButtonCancelFit;
+    QProgressBar* ProgressFit;
+    QLabel* LabelFit;
 
+    ~TFormStatistics() override;
     QWidget* widget() override { return this; }
     void showFigures(const lesson::Figures& figures) override;
+    void showSchedule(const lesson::ScheduleChoice& choice, const lesson::ScheduleReport& report,
+                      lesson::ReviewHistories histories, ScheduleHooks hooks) override;
 
 private:
     void showSummary(const lesson::Figures& figures);
@@ -40,4 +62,22 @@ private:
     void showDue(const lesson::Figures& figures);
     void showCounters(const lesson::Figures& figures);
     void showHardest(const lesson::Figures& figures);
+    void showScheduleFigures();
+    void SchedulerChange();
+    void ButtonFitClick();
+    void ButtonCancelFitClick();
+    void fitTick();
+    void stopFit();
+
+    lesson::Figures figures_;
+    lesson::ScheduleReport report_;
+    lesson::ReviewHistories histories_;
+    ScheduleHooks hooks_;
+    bool showing_ = false; // the controls are being filled, not changed by the learner
+    // The fit's thread and what it shares with the window.
+    std::unique_ptr<lesson::FitProgress> fitProgress_;
+    std::optional<lesson::FitResult> fitResult_;
+    std::thread fitThread_;
+    std::atomic<bool> fitDone_{false};
+    QTimer* fitTimer_;
 };
