@@ -252,6 +252,8 @@ inline constexpr std::string_view kColScheduler = "График";
 inline constexpr std::string_view kColLogLoss = "Лог. загуба";
 inline constexpr std::string_view kColRmseBins = "RMSE(bins)";
 inline constexpr std::string_view kColReviews = "Преговори";
+// A figure with nothing to measure it by yet.
+inline constexpr std::string_view kNothingMeasured = "—";
 inline constexpr std::string_view kFitButton = "Нагласи по дневника";
 inline constexpr std::string_view kFitCancel = "Откажи";
 // %1 measured retention, %2 its reviews, %3 desired, %4 due in 30 days, %5 leeches

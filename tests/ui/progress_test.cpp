@@ -503,6 +503,63 @@ TEST_F(ProgressTest, TheChartsTellTheirFiguresToAScreenReader) {
 
 namespace {
 
+// The columns of a button's caption drawn on it: the first and the last with
+// a pixel darker than the button's face, inside its frame.
+std::pair<int, int> captionInk(QPushButton* button) {
+    const QImage image = button->grab().toImage();
+    const int face = qGray(image.pixel(image.width() / 2, 3));
+    int first = image.width(), last = -1;
+    for (int y = 3; y < image.height() - 3; ++y)
+        for (int x = 3; x < image.width() - 3; ++x)
+            if (qGray(image.pixel(x, y)) < face - 40) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// The schedule's buttons as the learner sees them: the caption whole, with
+// room between it and the frame on both sides.
+TEST_F(FsrsTest, TheScheduleButtonsHaveRoomForTheirCaptions) {
+    clickProgressItem(FormChoice->Statistics);
+    auto* w = static_cast<TFormStatistics*>(FormChoice->FormStatistics);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(testutil::activate(w));
+    for (QPushButton* button : {w->ButtonFit, w->ButtonCancelFit}) {
+        SCOPED_TRACE(button->text().toStdString());
+        const auto [first, last] = captionInk(button);
+        ASSERT_LE(first, last) << "the caption is drawn";
+        const int room = button->fontMetrics().averageCharWidth() + 2;
+        EXPECT_GE(first, room) << "room on the left";
+        EXPECT_GE(button->width() - 1 - last, room) << "room on the right";
+    }
+}
+
+// With no review yet measured the figures say so, and a review lesson's
+// answers are measured the moment it ends.
+TEST_F(FsrsTest, TheMeasuredRetentionIsADashUntilThereAreReviews) {
+    clickProgressItem(FormChoice->Statistics);
+    auto* w = static_cast<TFormStatistics*>(FormChoice->FormStatistics);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->LabelSchedule->text().startsWith(q("Измерено задържане: — (от 0 преговора)")))
+        << w->LabelSchedule->text().toStdString();
+    for (int row : {0, 1})
+        for (int col : {1, 2})
+            EXPECT_EQ(w->GridSchedulers->item(row, col)->text(), q("—"));
+    EXPECT_EQ(w->GridSchedulers->item(1, 3)->text(), "0");
+    w->close();
+
+    clickProgressItem(FormChoice->ReviewToday);
+    answer("котка");
+    answer("куче");
+    ASSERT_FALSE(FormQ_A->isVisible());
+    clickProgressItem(FormChoice->Statistics);
+    EXPECT_TRUE(w->LabelSchedule->text().startsWith(q("Измерено задържане: 1.00 (от 2 преговора)")))
+        << w->LabelSchedule->text().toStdString();
+    EXPECT_EQ(w->GridSchedulers->item(1, 3)->text(), "2");
+    EXPECT_NE(w->GridSchedulers->item(1, 1)->text(), q("—"));
+}
+
 // The learner sets the retention and the scheduler in the statistics window
 // by mouse and keys; the due count follows and TORVIK.INI keeps them.
 TEST_F(FsrsTest, TheStatisticsWindowSetsTheRetentionAndTheScheduler) {

@@ -52,6 +52,13 @@ QChartView* chartView(QWidget* parent, const char* name) {
     return view;
 }
 
+// A button as wide as its caption with a line's height of room on each side:
+// the style's own size leaves a long caption touching the frame.
+void giveCaptionRoom(QPushButton* button) {
+    const QFontMetrics metrics = button->fontMetrics();
+    button->setMinimumWidth(metrics.horizontalAdvance(button->text()) + 2 * metrics.height());
+}
+
 QBarSet* barSet(std::string_view label, const QColor& color, const QList<qreal>& values) {
     auto* set = new QBarSet(qs(label));
     set->setColor(color);
@@ -290,6 +297,8 @@ TFormStatistics::TFormStatistics() {
     ButtonCancelFit = new QPushButton(qs(msg::kFitCancel), schedule);
     ButtonCancelFit->setObjectName(QStringLiteral("ButtonCancelFit"));
     ButtonCancelFit->setEnabled(false);
+    giveCaptionRoom(ButtonFit);
+    giveCaptionRoom(ButtonCancelFit);
     ProgressFit = new QProgressBar(schedule);
     ProgressFit->setObjectName(QStringLiteral("ProgressFit"));
     ProgressFit->setRange(0, 1000);
@@ -516,9 +525,13 @@ void TFormStatistics::showSchedule(const lesson::ScheduleChoice& choice,
 }
 
 void TFormStatistics::showScheduleFigures() {
+    // A figure of no reviews is no figure: a dash, not a 0 that reads as a perfect score.
+    const auto measured = [](std::size_t reviews, double x, int decimals) {
+        return reviews == 0 ? qs(msg::kNothingMeasured) : fixed(x, decimals);
+    };
     const auto row = [&](int r, std::string_view name, const lesson::Evaluation* e) {
-        const QString cells[] = {qs(name), e ? fixed(e->logLoss, 4) : QString(),
-                                 e ? fixed(e->rmseBins, 4) : QString(),
+        const QString cells[] = {qs(name), e ? measured(e->reviews, e->logLoss, 4) : QString(),
+                                 e ? measured(e->reviews, e->rmseBins, 4) : QString(),
                                  e ? QString::number(e->reviews) : QString()};
         for (int col = 0; col < 4; ++col) {
             auto* item = new QTableWidgetItem(cells[col]);
@@ -531,9 +544,9 @@ void TFormStatistics::showScheduleFigures() {
     row(2, msg::kSchedulerFsrsFitted, report_.hasFitted ? &report_.fsrsFitted : nullptr);
     LabelSchedule->setText(
         filled(msg::kScheduleSummary,
-               {fixed(report_.measuredRetention, 2), QString::number(report_.retentionReviews),
-                fixed(SpinRetention->value(), 2), QString::number(figures_.dueIn30Days),
-                QString::number(figures_.leeches)}));
+               {measured(report_.retentionReviews, report_.measuredRetention, 2),
+                QString::number(report_.retentionReviews), fixed(SpinRetention->value(), 2),
+                QString::number(figures_.dueIn30Days), QString::number(figures_.leeches)}));
     const bool enough = report_.trainingReviews >= lesson::kFitThreshold;
     ButtonFit->setEnabled(enough && !fitThread_.joinable());
     if (!enough)
