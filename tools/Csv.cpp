@@ -16,10 +16,54 @@ ImportError lineError(std::string_view text, int line) {
     return ImportError(base::fillIn(text, {std::to_string(line)}));
 }
 
+// "#key:" with a key of letters and blanks.
+std::size_t headerKeyLength(std::string_view line) {
+    if (line.size() < 3 || line[0] != '#') return 0;
+    std::size_t k = 1;
+    while (k < line.size() && k < 40 &&
+           ((line[k] >= 'a' && line[k] <= 'z') || (line[k] >= 'A' && line[k] <= 'Z') ||
+            (line[k] == ' ' && k > 1)))
+        ++k;
+    return k > 1 && k < line.size() && line[k] == ':' ? k : 0;
+}
+
 } // namespace
 
+const std::string* TextHeader::find(std::string_view key) const {
+    for (const auto& line : lines)
+        if (line.key == key) return &line.value;
+    return nullptr;
+}
+
+TextHeader readTextHeader(std::string_view text) {
+    const std::size_t bom = text.size() - withoutBom(text).size();
+    TextHeader header;
+    std::size_t i = bom;
+    while (header.lines.size() < kMaxHeaderLines && i < text.size()) {
+        std::size_t end = i;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        const std::string_view line = text.substr(i, end - i);
+        const std::size_t key = headerKeyLength(line);
+        if (key == 0) break;
+        header.lines.push_back(
+            {base::lowerAscii(line.substr(1, key - 1)), std::string(line.substr(key + 1))});
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
+            text[end + 1] == '\n')
+            ++end;
+        i = end < text.size() ? end + 1 : end;
+        ++header.lineCount;
+    }
+    header.length = i - bom;
+    return header;
+}
+
 CsvReader::CsvReader(std::string_view text, char separator)
-    : text_(withoutBom(text)), separator_(separator) {}
+    : text_(withoutBom(text)), separator_(separator) {
+    const TextHeader header = readTextHeader(text_);
+    i_ = header.length;
+    nextLine_ += header.lineCount;
+}
 
 // Steps over one line end at i_ (CR LF counts as one) and counts it.
 void CsvReader::skipLineEnd() {
@@ -118,6 +162,18 @@ std::vector<CsvRow> parseCsv(std::string_view text, char separator) {
 
 char detectSeparator(std::string_view text) {
     text = withoutBom(text);
+    const TextHeader header = readTextHeader(text);
+    if (const std::string* named = header.find("separator")) {
+        const std::string value = base::lowerAscii(*named);
+        if (value == "tab" || value == "\t") return '\t';
+        if (value == "comma") return ',';
+        if (value == "semicolon") return ';';
+        if (value == "pipe") return '|';
+        if (value == "space") return ' ';
+        if (value == "colon") return ':';
+        if (value.size() == 1) return value[0];
+    }
+    text.remove_prefix(header.length);
     int tabs = 0, semicolons = 0, commas = 0;
     bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {

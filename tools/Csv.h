@@ -26,13 +26,32 @@ struct CsvRow {
 // A vocabulary has a few columns; the column boxes of the import offer each.
 inline constexpr std::size_t kMaxCsvColumns = 1000;
 
+// Lines of the form "#key:value" at the start of a text are no records: they
+// say how to read it, as Anki's plain-text export writes them ("#separator:tab",
+// "#html:true", "#columns:...") and as our own export does ("#base:words").
+struct TextHeaderLine {
+    std::string key; // a-z in small letters
+    std::string value;
+};
+struct TextHeader {
+    std::vector<TextHeaderLine> lines;
+    std::size_t length = 0; // the bytes they take, line ends included
+    int lineCount = 0;
+    // The value of `key`, or nullptr.
+    const std::string* find(std::string_view key) const;
+};
+// A text holds no more than this many header lines; a line past them is a record.
+inline constexpr std::size_t kMaxHeaderLines = 64;
+// The header lines at the start of the text (after a UTF-8 byte-order mark).
+TextHeader readTextHeader(std::string_view text);
+
 // Reads the records of a text one at a time, each field a view into the text,
 // or into the reader's own buffer where a doubled quote was undone, valid
 // until the next record is read.
 //
 // Records end at CR LF, a lone CR or a lone LF outside quotes; the last one
-// needs no line end. Empty lines hold no record. A UTF-8 byte-order mark at
-// the start is skipped. Throws ImportError for a quote left open at the end
+// needs no line end. Empty lines hold no record. A UTF-8 byte-order mark and
+// the header lines at the start are skipped. Throws ImportError for a quote left open at the end
 // of the text, for a character other than a blank, the separator or a line
 // end after a closing quote, and for a record of more than kMaxCsvColumns
 // fields.
@@ -69,8 +88,10 @@ private:
 // Every record of the text, as CsvReader reads them.
 std::vector<CsvRow> parseCsv(std::string_view text, char separator);
 
-// The separator of the first record: TAB when it holds one outside quotes,
-// else whichever of ';' and ',' it holds more often, ',' on a tie.
+// The separator the header names ("#separator:" with "tab", "comma",
+// "semicolon", "pipe", "space", "colon" or the character itself), else that
+// of the first record: TAB when it holds one outside quotes, else whichever
+// of ';' and ',' it holds more often, ',' on a tie.
 char detectSeparator(std::string_view text);
 
 } // namespace tools

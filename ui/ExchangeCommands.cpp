@@ -26,7 +26,7 @@ std::optional<std::string> valueOf(const std::string& arg, std::string_view opti
 }
 
 char separatorOf(const std::string& value) {
-    if (value == "," || value == ";") return value[0];
+    if (value == "," || value == ";" || value == "|") return value[0];
     if (value == "tab" || value == "TAB" || value == "\t") return '\t';
     throw Misuse{};
 }
@@ -66,6 +66,22 @@ template <typename F> int reported(std::ostream& err, std::string_view failed, F
     return kCommandFailed;
 }
 
+std::string_view kindMessage(tools::KindHint hint) {
+    switch (hint) {
+    case tools::KindHint::ShortCards:
+        return msg::kImportAsWordList;
+    case tools::KindHint::Marker:
+        return msg::kImportAsMarkedWordList;
+    case tools::KindHint::SaidWords:
+        return msg::kImportAsSaidWordList;
+    case tools::KindHint::SaidSentences:
+        return msg::kImportAsSaidSentences;
+    case tools::KindHint::Sentences:
+        break;
+    }
+    return msg::kImportAsSentences;
+}
+
 int misused(std::ostream& err, std::string_view option) {
     err << base::fillIn(msg::kBadArguments, {option}) << '\n';
     return kCommandMisused;
@@ -78,6 +94,7 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
     std::optional<char> separator;
     std::optional<bool> header;
     std::optional<tools::ColumnMapping> columns;
+    std::optional<bool> wordList;
     try {
         for (const auto& arg : args) {
             if (const auto v = valueOf(arg, "--separator"))
@@ -86,6 +103,8 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
                 columns = columnsOf(*c);
             else if (arg == "--header" || arg == "--no-header")
                 header = arg == "--header";
+            else if (arg == "--words" || arg == "--sentences")
+                wordList = arg == "--words";
             else if (arg.rfind("--", 0) == 0)
                 throw Misuse{};
             else
@@ -100,22 +119,34 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
     return reported(err, msg::kImportFailed, [&] {
         const ImportSource source = readImportSource(in);
         tools::CsvChoice choice = source.csv.choice;
-        if (separator) choice.separator = *separator;
-        if (header || separator) {
-            // Header and columns follow the choices given.
-            const auto rows = separator && *separator != source.csv.choice.separator
-                                  ? tools::csvRows(source.text, *separator)
-                                  : source.csv.rows;
-            choice.header =
-                header ? *header : !rows.empty() && tools::looksLikeHeader(rows.front());
-            choice.columns = tools::defaultColumns(rows, choice.header);
+        tools::CsvRows reparsed;
+        const tools::CsvRows* rows = &source.csv.rows;
+        if (source.kind == tools::ImportKind::Csv) {
+            if (separator) choice.separator = *separator;
+            if (header || separator) {
+                // Header and columns follow the choices given.
+                if (separator && *separator != source.csv.choice.separator) {
+                    reparsed = tools::csvRows(source.text, *separator);
+                    rows = &reparsed;
+                }
+                choice.header =
+                    header ? *header : !rows->empty() && tools::looksLikeHeader(rows->front());
+                choice.columns = tools::defaultColumns(*rows, choice.header);
+            }
         }
         if (columns) choice.columns = *columns;
+        std::optional<tools::KindHint> hint;
+        if (wordList)
+            choice.wordList = *wordList;
+        else
+            choice.wordList = tools::isWordListHint(*(hint = suggestedKind(source, *rows, choice)));
         const tools::ImportedBase base = importBase(source, choice);
         if (const std::string report = tools::importReport(base); !report.empty())
             err << report << '\n';
         if (base::fileExists(out)) throw tools::ImportError(base::fillIn(msg::kFileExists, {out}));
         base::writeWholeFile(out, base.bytes);
+        // The kind the learner did not choose is said, with the option that changes it.
+        if (hint) err << kindMessage(*hint) << '\n';
         err << base::fillIn(msg::kImported, {std::to_string(base.records), out}) << '\n';
         return kCommandDone;
     });
