@@ -150,6 +150,9 @@ inline constexpr std::string_view kFileExists = "Файлът „%1“ вече 
 inline constexpr std::string_view kReplaceFile = "Файлът „%1“ вече съществува. Да бъде ли заменен?";
 inline constexpr std::string_view kContinue = "Да продължа ли?";
 inline constexpr std::string_view kKvtmlPronunciationColumn = "%1, произношение";
+inline constexpr std::string_view kOneRecordSwallows =
+    "Целият файл е един запис с %1 полета: може би картите са разделени с друг знак "
+    "(--card-separator или „Между картите“)";
 // The kind of base an import writes: its default and the options that change it.
 inline constexpr std::string_view kImportAsWordList =
     "Базата ще бъде списък с думи (картите са кратки); --sentences я прави списък с изречения";
@@ -192,6 +195,10 @@ inline constexpr std::string_view kComma = "запетая ,";
 inline constexpr std::string_view kSemicolon = "точка и запетая ;";
 inline constexpr std::string_view kTab = "табулация";
 inline constexpr std::string_view kHeaderLine = "Първият ред е заглавен";
+inline constexpr std::string_view kCardSeparator = "Между картите:";
+inline constexpr std::string_view kCardLineEnd = "нов ред";
+inline constexpr std::string_view kPipe = "черта |";
+inline constexpr std::string_view kHtmlFields = "Полетата са HTML";
 inline constexpr std::string_view kColumnNone = "(няма)";
 inline constexpr std::string_view kColumnN = "Колона %1";
 inline constexpr std::string_view kTargetEnglish = "Английски:";
@@ -220,10 +227,13 @@ inline constexpr std::string_view kUsageHelp = "  --help  този текст\n"
 inline constexpr std::string_view kUsageImport =
     "  --import ВХОД ИЗХОД.DBT [--separator=,|;|tab] [--header|--no-header] "
     "[--columns=А,Б,Т,Б1,Б2] [--words|--sentences]\n"
+    "          [--card-separator=;|'|'] [--html|--no-html]\n"
     "          внася речник kvtml или текст CSV/TSV в UTF-8 в нова база ИЗХОД.DBT;\n"
     "          --columns дава номерата (от 1) на колоните за английски, български,\n"
     "          транскрипция и двата брояча, 0 за никоя; --words или --sentences прави\n"
-    "          базата списък с думи или с изречения (без тях: думи, ако картите са кратки)\n";
+    "          базата списък с думи или с изречения (без тях: думи, ако картите са кратки);\n"
+    "          --card-separator дава знака между картите освен новия ред, --html маха\n"
+    "          етикетите от полетата, --separator приема и всеки друг знак\n";
 inline constexpr std::string_view kUsageExport =
     "  --export ВХОД.DBT ИЗХОД.kvtml|ИЗХОД.tsv\n"
     "          изнася базата като речник kvtml или като текст с табулации в UTF-8\n";

@@ -16,8 +16,16 @@ ImportError lineError(std::string_view text, int line) {
     return ImportError(base::fillIn(text, {std::to_string(line)}));
 }
 
-// "#key:" with a key of letters and blanks.
+std::string_view withoutSeparator(std::string_view value) {
+    if (!value.empty() && (value[0] == ',' || value[0] == ';' || value[0] == '\t'))
+        value.remove_prefix(1);
+    return value;
+}
+
+// "#key:" with a key of letters and blanks, or a peer's "Title:" or "Author:".
 std::size_t headerKeyLength(std::string_view line) {
+    for (const std::string_view peer : {"Title:", "Author:", "Заглавие:", "Автор:"})
+        if (line.substr(0, peer.size()) == peer) return peer.size() - 1;
     if (line.size() < 3 || line[0] != '#') return 0;
     std::size_t k = 1;
     while (k < line.size() && k < 40 &&
@@ -46,8 +54,13 @@ TextHeader readTextHeader(std::string_view text) {
         const std::string_view line = text.substr(i, end - i);
         const std::size_t key = headerKeyLength(line);
         if (key == 0) break;
-        header.lines.push_back(
-            {base::lowerAscii(line.substr(1, key - 1)), std::string(line.substr(key + 1))});
+        if (line[0] == '#')
+            header.lines.push_back(
+                {base::lowerAscii(line.substr(1, key - 1)), base::trim(line.substr(key + 1))});
+        else // "Title:<separator>text"
+            header.lines.push_back(
+                {line.rfind("Title", 0) == 0 || line.rfind("Заглавие", 0) == 0 ? "title" : "author",
+                 base::trim(withoutSeparator(line.substr(key + 1)))});
         if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
             text[end + 1] == '\n')
             ++end;
@@ -58,8 +71,9 @@ TextHeader readTextHeader(std::string_view text) {
     return header;
 }
 
-CsvReader::CsvReader(std::string_view text, char separator)
-    : text_(withoutBom(text)), separator_(separator) {
+CsvReader::CsvReader(std::string_view text, char separator, char cardSeparator)
+    : text_(withoutBom(text)), separator_(separator),
+      cardSeparator_(cardSeparator == separator || cardSeparator == '"' ? 0 : cardSeparator) {
     const TextHeader header = readTextHeader(text_);
     i_ = header.length;
     nextLine_ += header.lineCount;
@@ -110,10 +124,17 @@ CsvReader::Span CsvReader::quotedField() {
     }
 }
 
+void CsvReader::skipRecordEnd() {
+    if (isLineEnd(i_))
+        skipLineEnd();
+    else
+        ++i_;
+}
+
 bool CsvReader::next() {
     const std::size_t n = text_.size();
-    while (i_ < n && isLineEnd(i_)) // empty lines
-        skipLineEnd();
+    while (i_ < n && isRecordEnd(i_)) // empty lines
+        skipRecordEnd();
     if (i_ >= n) return false;
     line_ = nextLine_;
     spans_.clear();
@@ -126,11 +147,11 @@ bool CsvReader::next() {
             spans_.push_back(quotedField());
             while (i_ < n && text_[i_] == ' ' && separator_ != ' ')
                 ++i_;
-            if (i_ < n && text_[i_] != separator_ && !isLineEnd(i_))
+            if (i_ < n && text_[i_] != separator_ && !isRecordEnd(i_))
                 throw lineError(msg::kAfterClosingQuote, nextLine_);
         } else {
             const std::size_t start = i_;
-            while (i_ < n && text_[i_] != separator_ && !isLineEnd(i_))
+            while (i_ < n && text_[i_] != separator_ && !isRecordEnd(i_))
                 ++i_;
             spans_.push_back({false, start, i_ - start});
         }
@@ -140,7 +161,7 @@ bool CsvReader::next() {
         }
         break;
     }
-    if (i_ < n) skipLineEnd();
+    if (i_ < n) skipRecordEnd();
     fields_.clear();
     const std::string_view own = unquoted_;
     for (const Span& s : spans_)
@@ -148,9 +169,9 @@ bool CsvReader::next() {
     return true;
 }
 
-std::vector<CsvRow> parseCsv(std::string_view text, char separator) {
+std::vector<CsvRow> parseCsv(std::string_view text, char separator, char cardSeparator) {
     std::vector<CsvRow> rows;
-    CsvReader reader(text, separator);
+    CsvReader reader(text, separator, cardSeparator);
     while (reader.next()) {
         CsvRow row;
         row.line = reader.line();
@@ -187,6 +208,34 @@ char detectSeparator(std::string_view text) {
     }
     if (tabs > 0) return '\t';
     return semicolons > commas ? ';' : ',';
+}
+
+} // namespace tools
+
+namespace tools {
+
+char detectCardSeparator(std::string_view text, char separator) {
+    text = withoutBom(text);
+    text.remove_prefix(readTextHeader(text).length);
+    if (separator == ';') return 0;
+    const std::size_t end = text.find_first_of("\r\n");
+    // One line of text, or one followed only by line ends.
+    if (end != std::string_view::npos && text.find_first_not_of("\r\n", end) != text.npos) return 0;
+    // Two cards or more, each holding the separator between its term and its definition.
+    bool quoted = false, hasSeparator = false;
+    int cards = 0;
+    for (const char ch : text.substr(0, end)) {
+        if (ch == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (ch == ';') {
+            if (!hasSeparator) return 0;
+            ++cards;
+            hasSeparator = false;
+        }
+        hasSeparator = hasSeparator || ch == separator;
+    }
+    cards += hasSeparator;
+    return cards >= 2 ? ';' : 0;
 }
 
 } // namespace tools

@@ -7,6 +7,7 @@
 #include "base/Record.h"
 #include "base/Search.h"
 #include "base/Text.h"
+#include "tools/Markup.h"
 #include "tools/WordList.h"
 
 #include <algorithm>
@@ -185,8 +186,10 @@ template <typename Fields> void addRecord(CsvRows& rows, int line, const Fields&
     ++rows.count;
     rows.width = std::max(rows.width, static_cast<int>(fields.size()));
     if (rows.longCells.size() < fields.size()) rows.longCells.resize(fields.size());
-    for (std::size_t c = 0; c < fields.size(); ++c)
+    for (std::size_t c = 0; c < fields.size(); ++c) {
         rows.longCells[c] += isLongCard(fields[c]);
+        rows.htmlCells += looksLikeHtml(fields[c]);
+    }
     for (std::size_t c = 3; c < 5 && c < fields.size(); ++c)
         if (rows.counters[c - 3] && !isCounterValue(fields[c])) rows.counters[c - 3] = false;
 }
@@ -232,9 +235,9 @@ bool looksLikeWordList(const CsvRows& rows, const CsvChoice& choice) {
     return true;
 }
 
-CsvRows csvRows(std::string_view text, char separator, ImportSteps* steps) {
+CsvRows csvRows(std::string_view text, char separator, ImportSteps* steps, char cardSeparator) {
     CsvRows rows;
-    CsvReader reader(text, separator);
+    CsvReader reader(text, separator, cardSeparator);
     while (reader.next()) {
         addRecord(rows, reader.line(), reader.fields());
         if (steps) steps->at(reader.offset());
@@ -284,16 +287,34 @@ char separatorFor(const std::string& path, std::string_view text) {
 }
 
 CsvSource readCsvSource(const std::string& path, std::string_view text,
-                        const ImportProgress* progress) {
+                        const ImportProgress* progress, std::optional<char> separator) {
     ImportSteps checked(progress, text.size(), 0, kImportSteps / 4);
     checkUtf8Text(text, &checked);
+    ImportSteps read(progress, text.size(), kImportSteps / 4, kImportSteps);
+    return csvSourceWith(text, separator ? *separator : separatorFor(path, text), &read);
+}
+
+CsvSource csvSourceWith(std::string_view text, char separator, ImportSteps* steps,
+                        std::optional<char> cardSeparator) {
     CsvSource source;
     source.header = readTextHeader(text);
-    source.choice.separator = separatorFor(path, text);
-    ImportSteps read(progress, text.size(), kImportSteps / 4, kImportSteps);
-    source.rows = csvRows(text, source.choice.separator, &read);
+    source.choice.separator = separator;
+    source.choice.cardSeparator =
+        cardSeparator ? *cardSeparator : detectCardSeparator(text, separator);
+    try {
+        source.rows = csvRows(text, separator, steps, source.choice.cardSeparator);
+    } catch (const ImportError& e) {
+        source.error = e.what();
+        source.rows = {};
+    }
     guessChoice(source);
     return source;
+}
+
+std::string swallowedWarning(const CsvRows& rows) {
+    // More fields than a base's line holds.
+    if (rows.count != 1 || rows.width <= kTargetCount + 1) return "";
+    return base::fillIn(msg::kOneRecordSwallows, {std::to_string(rows.width)});
 }
 
 std::vector<std::string> headerColumnNames(const TextHeader& header, char separator) {
@@ -309,6 +330,19 @@ std::vector<std::string> headerColumnNames(const TextHeader& header, char separa
     return names;
 }
 
+namespace {
+
+// A note's first three fields, the columns that hold no field left out.
+ColumnMapping noteColumns(const CsvRows& rows, const std::vector<int>& other) {
+    ColumnMapping columns = kNoColumns;
+    std::size_t t = 0;
+    for (int c = 0; c < rows.width && t < 3; ++c)
+        if (std::find(other.begin(), other.end(), c) == other.end()) columns[t++] = c;
+    return columns;
+}
+
+} // namespace
+
 void guessChoice(CsvSource& source) {
     source.names = headerColumnNames(source.header, source.choice.separator);
     ColumnMapping named = kNoColumns;
@@ -320,7 +354,18 @@ void guessChoice(CsvSource& source) {
     // Columns named by a header line: the records are all data.
     const bool byNames = named != kNoColumns;
     source.choice.header = !byNames && !source.rows.empty() && looksLikeHeader(source.rows.front());
-    source.choice.columns = byNames ? named : defaultColumns(source.rows, source.choice.header);
+    source.otherColumns.clear();
+    for (const char* key : {"notetype column", "deck column", "tags column", "guid column"})
+        if (const std::string* value = source.header.find(key))
+            if (const auto column = base::tryStrToInt(base::trim(*value)); column && *column > 0)
+                source.otherColumns.push_back(*column - 1);
+    source.choice.columns = byNames ? named
+                            : source.otherColumns.empty()
+                                ? defaultColumns(source.rows, source.choice.header)
+                                : noteColumns(source.rows, source.otherColumns);
+    const std::string* html = source.header.find("html");
+    source.choice.html =
+        html ? base::lowerAscii(base::trim(*html)) == "true" : source.rows.htmlCells > 0;
     source.choice.wordList =
         isWordListHint(kindHint(source.rows, source.choice, saidWordList(source.header)));
 }
@@ -348,7 +393,7 @@ std::vector<SourceRecord> csvRecords(const std::vector<CsvRow>& rows, const CsvC
         record.line = rows[r].line;
         const auto fields = mappedFields(rows[r].fields, choice.columns);
         for (std::size_t t = 0; t < fields.size(); ++t)
-            record.fields[t] = fields[t];
+            record.fields[t] = choice.html ? htmlToText(fields[t]) : std::string(fields[t]);
         records.push_back(std::move(record));
     }
     return records;
@@ -436,10 +481,16 @@ ImportedBase buildCsvBase(std::string_view text, const CsvChoice& choice,
         std::min<std::size_t>(text.size() / 2 + 1, static_cast<std::size_t>(kMaxImportRecords));
     BaseBuilder builder(repeats * text.size() + 7 * records, choice.wordList);
     ImportSteps steps(progress, text.size());
-    CsvReader reader(text, choice.separator);
+    CsvReader reader(text, choice.separator, choice.cardSeparator);
+    std::array<std::string, kTargetCount> plain;
     for (bool first = true; reader.next(); first = false) {
-        if (!(first && choice.header))
-            builder.add(reader.line(), mappedFields(reader.fields(), choice.columns));
+        if (!(first && choice.header)) {
+            auto fields = mappedFields(reader.fields(), choice.columns);
+            if (choice.html)
+                for (std::size_t t = 0; t < fields.size(); ++t)
+                    fields[t] = plain[t] = htmlToText(fields[t]);
+            builder.add(reader.line(), fields);
+        }
         steps.at(reader.offset());
     }
     return builder.finish();

@@ -84,6 +84,10 @@ struct CsvChoice {
     ColumnMapping columns = kNoColumns;
     // The base is a word list: it begins with a word list's marker record.
     bool wordList = false;
+    // A character that ends a card as a line end does (CsvReader), or 0.
+    char cardSeparator = 0;
+    // The fields are HTML: their plain text is taken (htmlToText).
+    bool html = false;
 };
 
 // English and Bulgarian swapped; a source whose columns come in groups of
@@ -107,11 +111,13 @@ struct CsvRows {
     // For each column, the records whose cell there holds more than
     // kShortCardWords words.
     std::vector<std::size_t> longCells;
+    std::size_t htmlCells = 0; // cells that plainly hold HTML
     bool empty() const { return count == 0; }
     std::size_t size() const { return count; }
     const CsvRow& front() const { return first.front(); }
 };
-CsvRows csvRows(std::string_view text, char separator, ImportSteps* steps = nullptr);
+CsvRows csvRows(std::string_view text, char separator, ImportSteps* steps = nullptr,
+                char cardSeparator = 0);
 CsvRows csvRows(const std::vector<CsvRow>& rows);
 
 // A first record whose cells include two or more known column names
@@ -162,6 +168,11 @@ struct CsvSource {
     CsvRows rows;
     TextHeader header;
     std::vector<std::string> names; // of the columns, by the header's "#columns:"
+    // Why the text is no valid CSV with this separator; then `rows` is empty.
+    std::string error;
+    // Columns that hold no field of a note (Anki's "#notetype column:",
+    // "#deck column:", "#tags column:", "#guid column:"), from 0.
+    std::vector<int> otherColumns;
 };
 // The names "#columns:" gives, split at the separator.
 std::vector<std::string> headerColumnNames(const TextHeader& header, char separator);
@@ -169,9 +180,20 @@ std::vector<std::string> headerColumnNames(const TextHeader& header, char separa
 // suggest with the separator already chosen: columns that "#columns:" names
 // are taken by their names, and then no record is a header.
 void guessChoice(CsvSource& source);
-// Throws ImportError for text that is no UTF-8 or no valid CSV.
+// Throws ImportError for text that is no UTF-8; text that is no valid CSV
+// with the separator gives the error in `error`. A separator the learner gave
+// is taken in place of the guess.
 CsvSource readCsvSource(const std::string& path, std::string_view text,
-                        const ImportProgress* progress = nullptr);
+                        const ImportProgress* progress = nullptr,
+                        std::optional<char> separator = std::nullopt);
+// The records of a UTF-8 text read with `separator`, and the guess of the rest.
+// A card separator given is taken in place of the guess.
+CsvSource csvSourceWith(std::string_view text, char separator, ImportSteps* steps = nullptr,
+                        std::optional<char> cardSeparator = std::nullopt);
+// Warns of a text read as a single record of many fields, as a deck whose
+// cards are separated by a character other than a line end becomes: "" when
+// there is none.
+std::string swallowedWarning(const CsvRows& rows);
 
 std::vector<SourceRecord> csvRecords(const std::vector<CsvRow>& rows, const CsvChoice& choice);
 

@@ -6,7 +6,8 @@
 
 namespace ui {
 
-ImportSource readImportSource(const std::string& path, const tools::ImportProgress* progress) {
+ImportSource readImportSource(const std::string& path, const tools::ImportProgress* progress,
+                              std::optional<char> separator) {
     ImportSource source;
     source.text = tools::readImportFile(path);
     source.kind = tools::importKindOf(path, source.text);
@@ -19,7 +20,7 @@ ImportSource readImportSource(const std::string& path, const tools::ImportProgre
         source.csv.choice.wordList =
             tools::isWordListHint(suggestedKind(source, source.csv.rows, source.csv.choice));
     } else {
-        source.csv = tools::readCsvSource(path, source.text, progress);
+        source.csv = tools::readCsvSource(path, source.text, progress, separator);
         source.columnNames = source.csv.names;
     }
     return source;

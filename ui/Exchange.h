@@ -23,8 +23,10 @@ struct ImportSource {
 // Reads and checks the file (by its content and name); throws
 // tools::ImportError for text it cannot take, the open error when unreadable,
 // tools::ImportCancelled when `progress` cancels.
+// A CSV text is read with `separator` when one is given, else with the guessed one.
 ImportSource readImportSource(const std::string& path,
-                              const tools::ImportProgress* progress = nullptr);
+                              const tools::ImportProgress* progress = nullptr,
+                              std::optional<char> separator = std::nullopt);
 
 // The kind of base suggested for `rows` under `choice`: what the file says
 // (a vocabulary's word-list category, our export's header line), else what

@@ -25,9 +25,12 @@ std::optional<std::string> valueOf(const std::string& arg, std::string_view opti
     return std::nullopt;
 }
 
+// One character that is no quote and no line end, or "tab".
 char separatorOf(const std::string& value) {
-    if (value == "," || value == ";" || value == "|") return value[0];
     if (value == "tab" || value == "TAB" || value == "\t") return '\t';
+    if (value.size() == 1 && value[0] != '"' && value[0] != '\r' && value[0] != '\n' &&
+        static_cast<unsigned char>(value[0]) >= ' ' && static_cast<unsigned char>(value[0]) < 0x80)
+        return value[0];
     throw Misuse{};
 }
 
@@ -94,7 +97,8 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
     std::optional<char> separator;
     std::optional<bool> header;
     std::optional<tools::ColumnMapping> columns;
-    std::optional<bool> wordList;
+    std::optional<bool> wordList, html;
+    std::optional<char> cardSeparator;
     try {
         for (const auto& arg : args) {
             if (const auto v = valueOf(arg, "--separator"))
@@ -105,6 +109,10 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
                 header = arg == "--header";
             else if (arg == "--words" || arg == "--sentences")
                 wordList = arg == "--words";
+            else if (arg == "--html" || arg == "--no-html")
+                html = arg == "--html";
+            else if (const auto card = valueOf(arg, "--card-separator"))
+                cardSeparator = separatorOf(*card);
             else if (arg.rfind("--", 0) == 0)
                 throw Misuse{};
             else
@@ -117,30 +125,28 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
     const std::string& in = files[0];
     const std::string& out = files[1];
     return reported(err, msg::kImportFailed, [&] {
-        const ImportSource source = readImportSource(in);
+        // The separators given are read with at once, never after the guess.
+        ImportSource source = readImportSource(in, nullptr, separator);
+        if (cardSeparator && source.kind == tools::ImportKind::Csv)
+            source.csv = tools::csvSourceWith(source.text, source.csv.choice.separator, nullptr,
+                                              cardSeparator);
+        if (!source.csv.error.empty()) throw tools::ImportError(source.csv.error);
         tools::CsvChoice choice = source.csv.choice;
-        tools::CsvRows reparsed;
         const tools::CsvRows* rows = &source.csv.rows;
-        if (source.kind == tools::ImportKind::Csv) {
-            if (separator) choice.separator = *separator;
-            if (header || separator) {
-                // Header and columns follow the choices given.
-                if (separator && *separator != source.csv.choice.separator) {
-                    reparsed = tools::csvRows(source.text, *separator);
-                    rows = &reparsed;
-                }
-                choice.header =
-                    header ? *header : !rows->empty() && tools::looksLikeHeader(rows->front());
-                choice.columns = tools::defaultColumns(*rows, choice.header);
-            }
+        if (header && source.kind == tools::ImportKind::Csv && *header != choice.header) {
+            choice.header = *header;
+            choice.columns = tools::defaultColumns(*rows, choice.header);
         }
         if (columns) choice.columns = *columns;
+        if (html) choice.html = *html && source.kind == tools::ImportKind::Csv;
         std::optional<tools::KindHint> hint;
         if (wordList)
             choice.wordList = *wordList;
         else
             choice.wordList = tools::isWordListHint(*(hint = suggestedKind(source, *rows, choice)));
         const tools::ImportedBase base = importBase(source, choice);
+        if (const std::string warning = tools::swallowedWarning(*rows); !warning.empty())
+            err << warning << '\n';
         if (const std::string report = tools::importReport(base); !report.empty())
             err << report << '\n';
         if (base::fileExists(out)) throw tools::ImportError(base::fillIn(msg::kFileExists, {out}));

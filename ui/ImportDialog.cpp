@@ -73,17 +73,34 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
     HeaderBox = new QCheckBox(qs(msg::kHeaderLine), this);
     HeaderBox->setObjectName(QStringLiteral("HeaderBox"));
     HeaderBox->setChecked(source.csv.choice.header);
+    auto* cardLabel = new QLabel(qs(msg::kCardSeparator), this);
+    CardBox = new QComboBox(this);
+    CardBox->setObjectName(QStringLiteral("CardBox"));
+    CardBox->addItem(qs(msg::kCardLineEnd), 0);
+    CardBox->addItem(qs(msg::kSemicolon), int(';'));
+    CardBox->addItem(qs(msg::kPipe), int('|'));
+    CardBox->setCurrentIndex(std::max(0, CardBox->findData(int(source.csv.choice.cardSeparator))));
+    cardLabel->setBuddy(CardBox);
+    CardBox->setAccessibleName(withoutColon(msg::kCardSeparator));
+    HtmlBox = new QCheckBox(qs(msg::kHtmlFields), this);
+    HtmlBox->setObjectName(QStringLiteral("HtmlBox"));
+    HtmlBox->setChecked(source.csv.choice.html);
     top->addWidget(separatorLabel);
     top->addWidget(SeparatorBox);
-    top->addSpacing(24);
+    top->addSpacing(12);
+    top->addWidget(cardLabel);
+    top->addWidget(CardBox);
+    top->addSpacing(12);
     top->addWidget(HeaderBox);
+    top->addSpacing(12);
+    top->addWidget(HtmlBox);
     top->addStretch(1);
     layout->addLayout(top);
     // A vocabulary has no separator and no header line.
     const bool text = source.kind == tools::ImportKind::Csv;
-    separatorLabel->setVisible(text);
-    SeparatorBox->setVisible(text);
-    HeaderBox->setVisible(text);
+    for (QWidget* w : std::initializer_list<QWidget*>{separatorLabel, SeparatorBox, cardLabel,
+                                                      CardBox, HeaderBox, HtmlBox})
+        w->setVisible(text);
 
     auto* grid = new QGridLayout;
     for (int t = 0; t < tools::kTargetCount; ++t) {
@@ -154,6 +171,7 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
+    csv_ = &source.csv;
     rows_ = &source.csv.rows;
     fillColumnBoxes();
     setColumns(source.csv.choice.columns);
@@ -177,12 +195,19 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
     });
     connect(SeparatorBox, &QComboBox::currentIndexChanged, this, [this] {
         parse();
-        filling_ = true;
-        HeaderBox->setChecked(!rows_->empty() && tools::looksLikeHeader(rows_->front()));
-        filling_ = false;
         fillColumnBoxes();
         suggestKind();
         showPreview();
+    });
+    connect(CardBox, &QComboBox::currentIndexChanged, this, [this] {
+        if (filling_) return;
+        parse();
+        fillColumnBoxes();
+        suggestKind();
+        showPreview();
+    });
+    connect(HtmlBox, &QCheckBox::toggled, this, [this] {
+        if (!filling_) showPreview();
     });
     connect(HeaderBox, &QCheckBox::toggled, this, [this] {
         if (filling_) return;
@@ -217,21 +242,22 @@ void ImportDialog::suggestKind() {
     filling_ = false;
 }
 
+// The records read again with the separators chosen; the header and the
+// HTML take the new guess, an error is shown in place of the preview.
 void ImportDialog::parse() {
     const char separator = static_cast<char>(SeparatorBox->currentData().toInt());
-    reparsed_ = {};
-    rows_ = &source_.csv.rows;
-    if (separator == source_.csv.choice.separator) {
-        Status->clear();
-        return;
+    const char card = static_cast<char>(CardBox->currentData().toInt());
+    if (separator == source_.csv.choice.separator && card == source_.csv.choice.cardSeparator) {
+        csv_ = &source_.csv;
+    } else {
+        reparsed_ = tools::csvSourceWith(source_.text, separator, nullptr, card);
+        csv_ = &reparsed_;
     }
-    rows_ = &reparsed_;
-    try {
-        reparsed_ = tools::csvRows(source_.text, separator);
-        Status->clear();
-    } catch (const tools::ImportError& e) {
-        Status->setText(qs(e.what()));
-    }
+    rows_ = &csv_->rows;
+    filling_ = true;
+    HeaderBox->setChecked(csv_->choice.header);
+    HtmlBox->setChecked(csv_->choice.html);
+    filling_ = false;
 }
 
 // The boxes offer the columns there are, set to the columns the header's
@@ -242,8 +268,9 @@ void ImportDialog::fillColumnBoxes() {
     const bool named = !source_.columnNames.empty();
     const int columns =
         std::max(static_cast<int>(source_.columnNames.size()), tools::columnCount(rows));
-    const tools::ColumnMapping guess =
-        named ? source_.csv.choice.columns : tools::defaultColumns(rows, HeaderBox->isChecked());
+    const tools::ColumnMapping guess = named || HeaderBox->isChecked() == csv_->choice.header
+                                           ? csv_->choice.columns
+                                           : tools::defaultColumns(rows, HeaderBox->isChecked());
     for (int t = 0; t < tools::kTargetCount; ++t) {
         QComboBox* box = ColumnBoxes[static_cast<std::size_t>(t)];
         box->clear();
@@ -269,6 +296,8 @@ tools::CsvChoice ImportDialog::choice() const {
     tools::CsvChoice choice;
     choice.separator = static_cast<char>(SeparatorBox->currentData().toInt());
     choice.header = source_.kind == tools::ImportKind::Csv && HeaderBox->isChecked();
+    choice.cardSeparator = static_cast<char>(CardBox->currentData().toInt());
+    choice.html = source_.kind == tools::ImportKind::Csv && HtmlBox->isChecked();
     choice.wordList = KindBox->currentData().toBool();
     for (int t = 0; t < tools::kTargetCount; ++t)
         choice.columns[static_cast<std::size_t>(t)] =
@@ -296,10 +325,16 @@ void ImportDialog::showPreview() {
             items << new QStandardItem(toQt(base::fieldText(base::utf8ToCp1251(field))));
         previewModel_->appendRow(items);
     }
-    OkButton->setEnabled(rows.size() > first);
-    if (!rows.empty() || Status->text().isEmpty())
-        Status->setText(qs(base::fillIn(
-            msg::kPreviewRecords, {std::to_string(rows.size() - std::min(rows.size(), first))})));
+    OkButton->setEnabled(csv_->error.empty() && rows.size() > first);
+    if (!csv_->error.empty()) {
+        Status->setText(qs(csv_->error));
+        return;
+    }
+    QString status = qs(base::fillIn(msg::kPreviewRecords,
+                                     {std::to_string(rows.size() - std::min(rows.size(), first))}));
+    if (const std::string warning = tools::swallowedWarning(rows); !warning.empty())
+        status += u'\n' + qs(warning);
+    Status->setText(status);
 }
 
 namespace {

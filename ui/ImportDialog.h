@@ -35,6 +35,9 @@ public:
 
     QComboBox* SeparatorBox;
     QCheckBox* HeaderBox;
+    // What ends a card besides a line end, and whether the fields are HTML.
+    QComboBox* CardBox;
+    QCheckBox* HtmlBox;
     std::array<QComboBox*, tools::kTargetCount> ColumnBoxes;
     QPushButton* SwapButton;
     // Word list or sentence list, set to what the records suggest until the
@@ -56,7 +59,8 @@ private:
 
     const ImportSource& source_;
     // The source's records, or those of another separator's parse.
-    tools::CsvRows reparsed_;
+    tools::CsvSource reparsed_;
+    const tools::CsvSource* csv_;
     const tools::CsvRows* rows_;
     QStandardItemModel* previewModel_;
     bool filling_ = false;

@@ -210,7 +210,7 @@ TEST_F(CommandLine, FailuresSayWhatFailedAndWriteNothing) {
              "\". No such file or directory.\n"},
         {"--import " + quoted(file("ok.csv")), 2,
          "Неправилни аргументи за --import; вижте --help\n"},
-        {"--import " + quoted(file("ok.csv")) + " " + quoted(file("o.DBT")) + " --separator=x", 2,
+        {"--import " + quoted(file("ok.csv")) + " " + quoted(file("o.DBT")) + " --separator=ab", 2,
          "Неправилни аргументи за --import; вижте --help\n"},
         {"--import " + quoted(file("ok.csv")) + " " + quoted(file("o.DBT")) +
              " --columns=1,2,3,4,5,6",
@@ -347,6 +347,20 @@ TEST_F(CommandLine, DecksOfOtherProgramsGiveTheirRecords) {
         {"KVTML 1", "version1.kvtml", "",
          marker + "red\tчервен\tred\t\t\t\r\nblack & white\tчерно-бял\tблек\t\t\t\r\n"
                   "green\tзелен\t\t\t\t\r\n"},
+        // Anki's "Notes in Plain Text": its header lines say the separator, that the
+        // fields are HTML, and which columns hold no field.
+        {"Anki notes", "anki-notes.txt", "",
+         marker + "cat\tкотка (домашна)\t\t\t\t\r\ndog & puppy\tкуче, пес\t\t\t\t\r\n"
+                  "red\tчервен алено\t\t\t\t\r\n"},
+        {"Mnemosyne's HTML without a header", "mnemosyne.txt", "",
+         marker + "cat kitten\tкотка & коте\t\t\t\t\r\nthe <b> tag\tетикет\t\t\t\t\r\n"},
+        {"Quizlet, ';' between the cards", "quizlet.txt", "",
+         marker + "dog\tкуче\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\nsun\tслънце\t\t\t\t\r\n"},
+        {"KWordQuiz's CSV with its title and author", "kwordquiz.csv", "",
+         marker + "dog\tкуче\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\n"},
+        {"Anki's headers with blanks", "blanks.txt",
+         "#separator: Semicolon\n#html: false\ndog;<b>куче</b>\n",
+         marker + "dog\t<b>куче</b>\t\t\t\t\r\n"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -358,6 +372,34 @@ TEST_F(CommandLine, DecksOfOtherProgramsGiveTheirRecords) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(readBytes(out), cp(c.base)) << run.err;
     }
+}
+
+// A separator given on the command line is the one the text is read with:
+// the guessed one, which fails on this text, is never tried first.
+TEST_F(CommandLine, AGivenSeparatorIsReadWithBeforeTheGuessFails) {
+    writeBytes(file("deck.csv"), "Words\ncat\tкотка, \"коте\nbig,\"x\n");
+    Outcome run = torvik("--import " + quoted(file("deck.csv")) + " " + quoted(file("a.DBT")));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Внасянето не успя: Кавичките, отворени на ред 3, не са затворени\n");
+    run = torvik("--import " + quoted(file("deck.csv")) + " " + quoted(file("a.DBT")) +
+                 " --separator=tab --sentences");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes(file("a.DBT")),
+              cp("Words\t\t\t\t\t\r\ncat\tкотка, \"коте\t\t\t\t\r\nbig,\"x\t\t\t\t\t\r\n"));
+}
+
+// One record that holds a whole deck is said, with the way out.
+TEST_F(CommandLine, ARecordThatSwallowsTheFileIsSaid) {
+    writeBytes(file("deck.txt"), "dog,куче|cat,котка|sun,слънце|one,едно|two,две|six,шест");
+    Outcome run = torvik("--import " + quoted(file("deck.txt")) + " " + quoted(file("a.DBT")));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+              "Целият файл е един запис с 7 полета: може би картите са разделени с друг знак "
+              "(--card-separator или „Между картите“)");
+    run = torvik("--import " + quoted(file("deck.txt")) + " " + quoted(file("b.DBT")) +
+                 " '--card-separator=|' --sentences");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes(file("b.DBT")).substr(0, 24), cp("dog\tкуче\t\t\t\t\r\ncat\tкотка\t"));
 }
 
 // The example vocabularies of Debian's package of KDE's flash-card program,

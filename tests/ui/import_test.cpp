@@ -133,6 +133,58 @@ TEST_F(ImportDialogTest, ASeparatorThatBreaksTheQuotingIsShownAndCannotBeTaken) 
     EXPECT_EQ(dialog.Status->text(), q("Записи: 1"));
 }
 
+// A text the guessed separator cannot read still opens the dialog, with the
+// error where the preview would be, so the learner can choose another.
+TEST_F(ImportDialogTest, ATextTheGuessCannotReadCanBeReadWithAnotherSeparator) {
+    load("deck.csv", "Words\ncat\tкотка, \"коте\nbig,\"x\n");
+    ui::ImportDialog dialog(source);
+    dialog.show();
+    ASSERT_TRUE(testutil::activate(&dialog));
+    EXPECT_EQ(dialog.Status->text(), q("Кавичките, отворени на ред 3, не са затворени"));
+    EXPECT_FALSE(dialog.OkButton->isEnabled());
+    choose(dialog.SeparatorBox, 2); // TAB
+    EXPECT_EQ(dialog.SeparatorBox->currentText(), q("табулация"));
+    EXPECT_TRUE(dialog.OkButton->isEnabled());
+    EXPECT_EQ(dialog.Status->text(), q("Записи: 3"));
+    EXPECT_EQ(cell(dialog, 1, 1), q("котка, \"коте"));
+}
+
+// Anki's header lines set the separator and the HTML box; the box, clicked,
+// shows the fields as they are.
+TEST_F(ImportDialogTest, AnAnkiFilesHtmlIsCleanedUnlessTheLearnerSaysNot) {
+    writeBytes(dir.file("notes.txt"), readBytes(TRAINER_TEST_DATA_DIR "/anki-notes.txt"));
+    source = ui::readImportSource(dir.file("notes.txt"));
+    ui::ImportDialog dialog(source);
+    dialog.show();
+    ASSERT_TRUE(testutil::activate(&dialog));
+    EXPECT_EQ(dialog.SeparatorBox->currentText(), q("табулация"));
+    EXPECT_TRUE(dialog.HtmlBox->isChecked());
+    EXPECT_EQ(dialog.ColumnBoxes[tools::English]->currentText(), q("Колона 4"));
+    EXPECT_EQ(dialog.ColumnBoxes[tools::Bulgarian]->currentText(), q("Колона 5"));
+    EXPECT_EQ(cell(dialog, 1, 0), "cat");
+    EXPECT_EQ(cell(dialog, 2, 1), q("куче, пес"));
+    QTest::mouseClick(dialog.HtmlBox, Qt::LeftButton, {}, QPoint(8, dialog.HtmlBox->height() / 2));
+    EXPECT_FALSE(dialog.HtmlBox->isChecked());
+    EXPECT_EQ(cell(dialog, 1, 0), "<b>cat</b>");
+    EXPECT_FALSE(dialog.choice().html);
+}
+
+// Quizlet's ';' between the cards: guessed, shown, and changeable.
+TEST_F(ImportDialogTest, TheCardSeparatorSplitsAOneLineDeck) {
+    load("quizlet.txt", "dog\tкуче;cat\tкотка;sun\tслънце");
+    ui::ImportDialog dialog(source);
+    dialog.show();
+    ASSERT_TRUE(testutil::activate(&dialog));
+    EXPECT_EQ(dialog.CardBox->currentText(), q("точка и запетая ;"));
+    EXPECT_EQ(dialog.Status->text(), q("Записи: 3"));
+    choose(dialog.CardBox, -1); // line ends only
+    EXPECT_EQ(dialog.CardBox->currentText(), q("нов ред"));
+    EXPECT_EQ(dialog.Status->text(), q("Записи: 1"));
+    EXPECT_EQ(cell(dialog, 1, 1), q("куче;cat"));
+    choose(dialog.CardBox, 1);
+    EXPECT_EQ(dialog.choice().cardSeparator, ';');
+}
+
 // A vocabulary gets the same preview and choice: its languages are the
 // columns, named; the swap trades English and Bulgarian with their
 // pronunciations; the kind of base is the learner's to change.
@@ -302,6 +354,7 @@ TEST_F(MenuImport, KvtmlHasItsColumnsChosenTooAndRefusedTextIsTold) {
     FormChoice->FileImport->trigger();
     EXPECT_EQ(dialogs.take(), (QStringList{"open: " + q("Речници и текст (*.kvtml *.csv *.tsv "
                                                         "*.tab *.txt);;Всички файлове (*)"),
+                                           "columns",
                                            "message: " + q("Кавичките, отворени на ред 2, не са "
                                                            "затворени")}));
     dialogs.openAnswers.push_back(qpath(file("missing.csv")));
