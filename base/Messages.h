@@ -122,7 +122,7 @@ inline constexpr std::string_view kBadCounters =
     "Броячи, които не са цели числа, ще спрат урока при тези записи (редове %1)";
 inline constexpr std::string_view kNotKvtml = "Това не е речник kvtml: основният елемент е <%1>";
 inline constexpr std::string_view kKvtmlVersion =
-    "Поддържа се само kvtml версия 2, а файлът е версия „%1“";
+    "Поддържа се само kvtml версия 1 и 2, а файлът е версия „%1“";
 inline constexpr std::string_view kXmlError = "Грешка в XML на ред %1: %2";
 inline constexpr std::string_view kNoXml = "Във файла няма XML документ";
 // Limits that keep a hostile file from taking the program's memory or time.
@@ -149,6 +149,21 @@ inline constexpr std::string_view kExported = "Изнесени са %1 запи
 inline constexpr std::string_view kFileExists = "Файлът „%1“ вече съществува; изберете друго име";
 inline constexpr std::string_view kReplaceFile = "Файлът „%1“ вече съществува. Да бъде ли заменен?";
 inline constexpr std::string_view kContinue = "Да продължа ли?";
+inline constexpr std::string_view kKvtmlPronunciationColumn = "%1, произношение";
+inline constexpr std::string_view kOneRecordSwallows =
+    "Целият файл е един запис с %1 полета: може би картите са разделени с друг знак "
+    "(--card-separator или „Между картите“)";
+// The kind of base an import writes: its default and the options that change it.
+inline constexpr std::string_view kImportAsWordList =
+    "Базата ще бъде списък с думи (картите са кратки); --sentences я прави списък с изречения";
+inline constexpr std::string_view kImportAsMarkedWordList =
+    "Базата ще бъде списък с думи (първият запис е WORDS); --sentences я прави списък с изречения";
+inline constexpr std::string_view kImportAsSaidWordList =
+    "Базата ще бъде списък с думи, както казва файлът; --sentences я прави списък с изречения";
+inline constexpr std::string_view kImportAsSaidSentences =
+    "Базата ще бъде списък с изречения, както казва файлът; --words я прави списък с думи";
+inline constexpr std::string_view kImportAsSentences =
+    "Базата ще бъде списък с изречения; --words я прави списък с думи";
 
 // Editor: search
 inline constexpr std::string_view kSearchLabel = "Търсене:";
@@ -180,6 +195,10 @@ inline constexpr std::string_view kComma = "запетая ,";
 inline constexpr std::string_view kSemicolon = "точка и запетая ;";
 inline constexpr std::string_view kTab = "табулация";
 inline constexpr std::string_view kHeaderLine = "Първият ред е заглавен";
+inline constexpr std::string_view kCardSeparator = "Между картите:";
+inline constexpr std::string_view kCardLineEnd = "нов ред";
+inline constexpr std::string_view kPipe = "черта |";
+inline constexpr std::string_view kHtmlFields = "Полетата са HTML";
 inline constexpr std::string_view kColumnNone = "(няма)";
 inline constexpr std::string_view kColumnN = "Колона %1";
 inline constexpr std::string_view kTargetEnglish = "Английски:";
@@ -189,6 +208,14 @@ inline constexpr std::string_view kTargetEnglishCounter = "Брояч англ.:
 inline constexpr std::string_view kTargetBulgarianCounter = "Брояч бълг.:";
 inline constexpr std::string_view kPreview = "Първите записи, както ще бъдат внесени:";
 inline constexpr std::string_view kPreviewRecords = "Записи: %1";
+inline constexpr std::string_view kBaseKind = "Вид на базата:";
+inline constexpr std::string_view kKindWords = "списък с думи";
+inline constexpr std::string_view kKindSentences = "списък с изречения";
+inline constexpr std::string_view kSuggestedWords = "предложено: картите са кратки";
+inline constexpr std::string_view kSuggestedMarker = "предложено: първият запис е WORDS";
+inline constexpr std::string_view kSuggestedSentences = "предложено: картите са изречения";
+inline constexpr std::string_view kSuggestedSaid = "предложено: така казва файлът";
+inline constexpr std::string_view kSwapLanguages = "Размяна на езиците";
 inline constexpr std::string_view kOk = "Внасяне";
 inline constexpr std::string_view kCancel = "Отказ";
 
@@ -199,10 +226,14 @@ inline constexpr std::string_view kUsageHead = "Употреба: %1 [опция
 inline constexpr std::string_view kUsageHelp = "  --help  този текст\n";
 inline constexpr std::string_view kUsageImport =
     "  --import ВХОД ИЗХОД.DBT [--separator=,|;|tab] [--header|--no-header] "
-    "[--columns=А,Б,Т,Б1,Б2]\n"
+    "[--columns=А,Б,Т,Б1,Б2] [--words|--sentences]\n"
+    "          [--card-separator=;|'|'] [--html|--no-html]\n"
     "          внася речник kvtml или текст CSV/TSV в UTF-8 в нова база ИЗХОД.DBT;\n"
     "          --columns дава номерата (от 1) на колоните за английски, български,\n"
-    "          транскрипция и двата брояча, 0 за никоя\n";
+    "          транскрипция и двата брояча, 0 за никоя; --words или --sentences прави\n"
+    "          базата списък с думи или с изречения (без тях: думи, ако картите са кратки);\n"
+    "          --card-separator дава знака между картите освен новия ред, --html маха\n"
+    "          етикетите от полетата, --separator приема и всеки друг знак\n";
 inline constexpr std::string_view kUsageExport =
     "  --export ВХОД.DBT ИЗХОД.kvtml|ИЗХОД.tsv\n"
     "          изнася базата като речник kvtml или като текст с табулации в UTF-8\n";

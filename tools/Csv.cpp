@@ -16,10 +16,68 @@ ImportError lineError(std::string_view text, int line) {
     return ImportError(base::fillIn(text, {std::to_string(line)}));
 }
 
+std::string_view withoutSeparator(std::string_view value) {
+    if (!value.empty() && (value[0] == ',' || value[0] == ';' || value[0] == '\t'))
+        value.remove_prefix(1);
+    return value;
+}
+
+// "#key:" with a key of letters and blanks, or a peer's "Title:" or "Author:".
+std::size_t headerKeyLength(std::string_view line) {
+    for (const std::string_view peer : {"Title:", "Author:", "Заглавие:", "Автор:"})
+        if (line.substr(0, peer.size()) == peer) return peer.size() - 1;
+    if (line.size() < 3 || line[0] != '#') return 0;
+    std::size_t k = 1;
+    while (k < line.size() && k < 40 &&
+           ((line[k] >= 'a' && line[k] <= 'z') || (line[k] >= 'A' && line[k] <= 'Z') ||
+            (line[k] == ' ' && k > 1)))
+        ++k;
+    return k > 1 && k < line.size() && line[k] == ':' ? k : 0;
+}
+
 } // namespace
 
-CsvReader::CsvReader(std::string_view text, char separator)
-    : text_(withoutBom(text)), separator_(separator) {}
+const std::string* TextHeader::find(std::string_view key) const {
+    for (const auto& line : lines)
+        if (line.key == key) return &line.value;
+    return nullptr;
+}
+
+TextHeader readTextHeader(std::string_view text) {
+    const std::size_t bom = text.size() - withoutBom(text).size();
+    TextHeader header;
+    std::size_t i = bom;
+    while (header.lines.size() < kMaxHeaderLines && i < text.size()) {
+        std::size_t end = i;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        const std::string_view line = text.substr(i, end - i);
+        const std::size_t key = headerKeyLength(line);
+        if (key == 0) break;
+        if (line[0] == '#')
+            header.lines.push_back(
+                {base::lowerAscii(line.substr(1, key - 1)), base::trim(line.substr(key + 1))});
+        else // "Title:<separator>text"
+            header.lines.push_back(
+                {line.rfind("Title", 0) == 0 || line.rfind("Заглавие", 0) == 0 ? "title" : "author",
+                 base::trim(withoutSeparator(line.substr(key + 1)))});
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
+            text[end + 1] == '\n')
+            ++end;
+        i = end < text.size() ? end + 1 : end;
+        ++header.lineCount;
+    }
+    header.length = i - bom;
+    return header;
+}
+
+CsvReader::CsvReader(std::string_view text, char separator, char cardSeparator)
+    : text_(withoutBom(text)), separator_(separator),
+      cardSeparator_(cardSeparator == separator || cardSeparator == '"' ? 0 : cardSeparator) {
+    const TextHeader header = readTextHeader(text_);
+    i_ = header.length;
+    nextLine_ += header.lineCount;
+}
 
 // Steps over one line end at i_ (CR LF counts as one) and counts it.
 void CsvReader::skipLineEnd() {
@@ -66,10 +124,17 @@ CsvReader::Span CsvReader::quotedField() {
     }
 }
 
+void CsvReader::skipRecordEnd() {
+    if (isLineEnd(i_))
+        skipLineEnd();
+    else
+        ++i_;
+}
+
 bool CsvReader::next() {
     const std::size_t n = text_.size();
-    while (i_ < n && isLineEnd(i_)) // empty lines
-        skipLineEnd();
+    while (i_ < n && isRecordEnd(i_)) // empty lines
+        skipRecordEnd();
     if (i_ >= n) return false;
     line_ = nextLine_;
     spans_.clear();
@@ -82,11 +147,11 @@ bool CsvReader::next() {
             spans_.push_back(quotedField());
             while (i_ < n && text_[i_] == ' ' && separator_ != ' ')
                 ++i_;
-            if (i_ < n && text_[i_] != separator_ && !isLineEnd(i_))
+            if (i_ < n && text_[i_] != separator_ && !isRecordEnd(i_))
                 throw lineError(msg::kAfterClosingQuote, nextLine_);
         } else {
             const std::size_t start = i_;
-            while (i_ < n && text_[i_] != separator_ && !isLineEnd(i_))
+            while (i_ < n && text_[i_] != separator_ && !isRecordEnd(i_))
                 ++i_;
             spans_.push_back({false, start, i_ - start});
         }
@@ -96,7 +161,7 @@ bool CsvReader::next() {
         }
         break;
     }
-    if (i_ < n) skipLineEnd();
+    if (i_ < n) skipRecordEnd();
     fields_.clear();
     const std::string_view own = unquoted_;
     for (const Span& s : spans_)
@@ -104,9 +169,9 @@ bool CsvReader::next() {
     return true;
 }
 
-std::vector<CsvRow> parseCsv(std::string_view text, char separator) {
+std::vector<CsvRow> parseCsv(std::string_view text, char separator, char cardSeparator) {
     std::vector<CsvRow> rows;
-    CsvReader reader(text, separator);
+    CsvReader reader(text, separator, cardSeparator);
     while (reader.next()) {
         CsvRow row;
         row.line = reader.line();
@@ -118,6 +183,18 @@ std::vector<CsvRow> parseCsv(std::string_view text, char separator) {
 
 char detectSeparator(std::string_view text) {
     text = withoutBom(text);
+    const TextHeader header = readTextHeader(text);
+    if (const std::string* named = header.find("separator")) {
+        const std::string value = base::lowerAscii(*named);
+        if (value == "tab" || value == "\t") return '\t';
+        if (value == "comma") return ',';
+        if (value == "semicolon") return ';';
+        if (value == "pipe") return '|';
+        if (value == "space") return ' ';
+        if (value == "colon") return ':';
+        if (value.size() == 1) return value[0];
+    }
+    text.remove_prefix(header.length);
     int tabs = 0, semicolons = 0, commas = 0;
     bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -131,6 +208,34 @@ char detectSeparator(std::string_view text) {
     }
     if (tabs > 0) return '\t';
     return semicolons > commas ? ';' : ',';
+}
+
+} // namespace tools
+
+namespace tools {
+
+char detectCardSeparator(std::string_view text, char separator) {
+    text = withoutBom(text);
+    text.remove_prefix(readTextHeader(text).length);
+    if (separator == ';') return 0;
+    const std::size_t end = text.find_first_of("\r\n");
+    // One line of text, or one followed only by line ends.
+    if (end != std::string_view::npos && text.find_first_not_of("\r\n", end) != text.npos) return 0;
+    // Two cards or more, each holding the separator between its term and its definition.
+    bool quoted = false, hasSeparator = false;
+    int cards = 0;
+    for (const char ch : text.substr(0, end)) {
+        if (ch == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (ch == ';') {
+            if (!hasSeparator) return 0;
+            ++cards;
+            hasSeparator = false;
+        }
+        hasSeparator = hasSeparator || ch == separator;
+    }
+    cards += hasSeparator;
+    return cards >= 2 ? ';' : 0;
 }
 
 } // namespace tools

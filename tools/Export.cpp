@@ -34,7 +34,11 @@ bool isExportedRow(const base::Grid& table, int row) {
 }
 
 std::string tsvText(const base::Grid& table) {
-    std::string out;
+    std::string out = "#separator:tab\n#html:false\n"
+                      "#columns:English\tBulgarian\tTranscription\tEnglish counter\tBulgarian "
+                      "counter\n#base:";
+    out += base::isWordListMarker(table, 1) ? kBaseWords : kBaseSentences;
+    out += '\n';
     for (int r = 1; r < table.rowCount(); ++r) {
         if (!isExportedRow(table, r)) continue;
         for (int c = base::kEnglishCol; c <= base::kBulgarianCounterCol; ++c) {

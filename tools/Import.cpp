@@ -7,6 +7,8 @@
 #include "base/Record.h"
 #include "base/Search.h"
 #include "base/Text.h"
+#include "tools/Markup.h"
+#include "tools/WordList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -73,6 +75,8 @@ const std::vector<HeaderName>& headerNames() {
             {"произношение", Transcription},
             {"брояч 1", EnglishCounter},
             {"брояч 2", BulgarianCounter},
+            {"english counter", EnglishCounter},
+            {"bulgarian counter", BulgarianCounter},
         };
         std::vector<HeaderName> out;
         for (const auto& [name, target] : utf8)
@@ -84,6 +88,17 @@ const std::vector<HeaderName>& headerNames() {
 
 bool isCounterValue(std::string_view text) {
     return text.empty() || base::tryStrToInt(text).has_value();
+}
+
+bool isLongCard(std::string_view text) {
+    int words = 0;
+    bool inWord = false;
+    for (const char ch : text) {
+        const bool blank = static_cast<unsigned char>(ch) <= ' ';
+        if (!blank && !inWord && ++words > kShortCardWords) return true;
+        inWord = !blank;
+    }
+    return false;
 }
 
 } // namespace
@@ -165,21 +180,64 @@ bool looksLikeHeader(const CsvRow& first) {
 
 namespace {
 
-// Adds one record to what the guess and the preview know of the records.
 template <typename Fields> void addRecord(CsvRows& rows, int line, const Fields& fields) {
     if (rows.first.size() <= kPreviewRecords)
         rows.first.push_back({line, {fields.begin(), fields.end()}});
     ++rows.count;
     rows.width = std::max(rows.width, static_cast<int>(fields.size()));
+    if (rows.longCells.size() < fields.size()) rows.longCells.resize(fields.size());
+    for (std::size_t c = 0; c < fields.size(); ++c) {
+        rows.longCells[c] += isLongCard(fields[c]);
+        rows.htmlCells += looksLikeHtml(fields[c]);
+    }
     for (std::size_t c = 3; c < 5 && c < fields.size(); ++c)
         if (rows.counters[c - 3] && !isCounterValue(fields[c])) rows.counters[c - 3] = false;
 }
 
 } // namespace
 
-CsvRows csvRows(std::string_view text, char separator, ImportSteps* steps) {
+void addCsvRecord(CsvRows& rows, int line, const std::vector<std::string_view>& fields) {
+    addRecord(rows, line, fields);
+}
+
+ColumnMapping swapLanguages(const ColumnMapping& columns, int group) {
+    ColumnMapping out = columns;
+    std::swap(out[English], out[Bulgarian]);
+    const int english = out[English], bulgarian = out[Bulgarian];
+    if (group > 0 && english >= 0 && bulgarian >= 0) {
+        // The parts of the former English group follow English to its new group.
+        for (const int t : {Transcription, EnglishCounter, BulgarianCounter}) {
+            int& c = out[static_cast<std::size_t>(t)];
+            if (c >= 0 && c / group == bulgarian / group) c = english / group * group + c % group;
+        }
+    }
+    return out;
+}
+
+bool firstIsWordListMarker(const CsvRows& rows, const CsvChoice& choice) {
+    const std::size_t first = choice.header ? 1 : 0;
+    const int english = choice.columns[English];
+    if (rows.first.size() <= first || english < 0) return false;
+    const auto& fields = rows.first[first].fields;
+    return static_cast<std::size_t>(english) < fields.size() &&
+           base::isWordList(base::utf8ToCp1251(fields[static_cast<std::size_t>(english)]));
+}
+
+bool looksLikeWordList(const CsvRows& rows, const CsvChoice& choice) {
+    if (firstIsWordListMarker(rows, choice)) return true;
+    const std::size_t header = choice.header && rows.count > 0 ? 1 : 0;
+    const std::size_t records = rows.count - header;
+    if (records == 0 || choice.columns[English] < 0) return false;
+    for (const int c : {choice.columns[English], choice.columns[Bulgarian]}) {
+        if (c < 0 || static_cast<std::size_t>(c) >= rows.longCells.size()) continue;
+        if (rows.longCells[static_cast<std::size_t>(c)] * 10 > records) return false;
+    }
+    return true;
+}
+
+CsvRows csvRows(std::string_view text, char separator, ImportSteps* steps, char cardSeparator) {
     CsvRows rows;
-    CsvReader reader(text, separator);
+    CsvReader reader(text, separator, cardSeparator);
     while (reader.next()) {
         addRecord(rows, reader.line(), reader.fields());
         if (steps) steps->at(reader.offset());
@@ -224,39 +282,108 @@ ColumnMapping defaultColumns(const std::vector<CsvRow>& rows, bool header) {
 
 char separatorFor(const std::string& path, std::string_view text) {
     const std::string ext = lowerExtension(path);
-    return ext == "tsv" || ext == "tab" ? '\t' : detectSeparator(text);
+    if ((ext == "tsv" || ext == "tab") && !readTextHeader(text).find("separator")) return '\t';
+    return detectSeparator(text);
 }
 
 CsvSource readCsvSource(const std::string& path, std::string_view text,
-                        const ImportProgress* progress) {
+                        const ImportProgress* progress, std::optional<char> separator) {
     ImportSteps checked(progress, text.size(), 0, kImportSteps / 4);
     checkUtf8Text(text, &checked);
-    CsvSource source;
-    source.choice.separator = separatorFor(path, text);
     ImportSteps read(progress, text.size(), kImportSteps / 4, kImportSteps);
-    source.rows = csvRows(text, source.choice.separator, &read);
-    source.choice.header = !source.rows.empty() && looksLikeHeader(source.rows.front());
-    source.choice.columns = defaultColumns(source.rows, source.choice.header);
+    return csvSourceWith(text, separator ? *separator : separatorFor(path, text), &read);
+}
+
+CsvSource csvSourceWith(std::string_view text, char separator, ImportSteps* steps,
+                        std::optional<char> cardSeparator) {
+    CsvSource source;
+    source.header = readTextHeader(text);
+    source.choice.separator = separator;
+    source.choice.cardSeparator =
+        cardSeparator ? *cardSeparator : detectCardSeparator(text, separator);
+    try {
+        source.rows = csvRows(text, separator, steps, source.choice.cardSeparator);
+    } catch (const ImportError& e) {
+        source.error = e.what();
+        source.rows = {};
+    }
+    guessChoice(source);
     return source;
+}
+
+std::string swallowedWarning(const CsvRows& rows) {
+    // More fields than a base's line holds.
+    if (rows.count != 1 || rows.width <= kTargetCount + 1) return "";
+    return base::fillIn(msg::kOneRecordSwallows, {std::to_string(rows.width)});
+}
+
+std::vector<std::string> headerColumnNames(const TextHeader& header, char separator) {
+    std::vector<std::string> names;
+    const std::string* columns = header.find("columns");
+    if (!columns) return names;
+    for (std::size_t at = 0; names.size() < kMaxCsvColumns;) {
+        const std::size_t end = columns->find(separator, at);
+        names.push_back(base::trim(columns->substr(at, end - at)));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return names;
 }
 
 namespace {
 
-// The fields of one record that the columns give the targets; "" where a
-// record is too short.
-template <typename Fields>
-std::array<std::string_view, kTargetCount> mappedFields(const Fields& fields,
-                                                        const ColumnMapping& columns) {
-    std::array<std::string_view, kTargetCount> out;
-    for (std::size_t t = 0; t < out.size(); ++t) {
-        const int c = columns[t];
-        if (c >= 0 && static_cast<std::size_t>(c) < fields.size())
-            out[t] = fields[static_cast<std::size_t>(c)];
-    }
-    return out;
+// A note's first three fields, the columns that hold no field left out.
+ColumnMapping noteColumns(const CsvRows& rows, const std::vector<int>& other) {
+    ColumnMapping columns = kNoColumns;
+    std::size_t t = 0;
+    for (int c = 0; c < rows.width && t < 3; ++c)
+        if (std::find(other.begin(), other.end(), c) == other.end()) columns[t++] = c;
+    return columns;
 }
 
 } // namespace
+
+void guessChoice(CsvSource& source) {
+    source.names = headerColumnNames(source.header, source.choice.separator);
+    ColumnMapping named = kNoColumns;
+    for (std::size_t c = 0; c < source.names.size(); ++c) {
+        const int target = targetOfHeaderName(source.names[c]);
+        if (target >= 0 && named[static_cast<std::size_t>(target)] < 0)
+            named[static_cast<std::size_t>(target)] = static_cast<int>(c);
+    }
+    // Columns named by a header line: the records are all data.
+    const bool byNames = named != kNoColumns;
+    source.choice.header = !byNames && !source.rows.empty() && looksLikeHeader(source.rows.front());
+    source.otherColumns.clear();
+    for (const char* key : {"notetype column", "deck column", "tags column", "guid column"})
+        if (const std::string* value = source.header.find(key))
+            if (const auto column = base::tryStrToInt(base::trim(*value)); column && *column > 0)
+                source.otherColumns.push_back(*column - 1);
+    source.choice.columns = byNames ? named
+                            : source.otherColumns.empty()
+                                ? defaultColumns(source.rows, source.choice.header)
+                                : noteColumns(source.rows, source.otherColumns);
+    const std::string* html = source.header.find("html");
+    source.choice.html =
+        html ? base::lowerAscii(base::trim(*html)) == "true" : source.rows.htmlCells > 0;
+    source.choice.wordList =
+        isWordListHint(kindHint(source.rows, source.choice, saidWordList(source.header)));
+}
+
+KindHint kindHint(const CsvRows& rows, const CsvChoice& choice, std::optional<bool> said) {
+    if (said) return *said ? KindHint::SaidWords : KindHint::SaidSentences;
+    if (firstIsWordListMarker(rows, choice)) return KindHint::Marker;
+    return looksLikeWordList(rows, choice) ? KindHint::ShortCards : KindHint::Sentences;
+}
+
+std::optional<bool> saidWordList(const TextHeader& header) {
+    const std::string* kind = header.find("base");
+    if (!kind) return std::nullopt;
+    const std::string value = base::lowerAscii(base::trim(*kind));
+    if (value == kBaseWords) return true;
+    if (value == kBaseSentences) return false;
+    return std::nullopt;
+}
 
 std::vector<SourceRecord> csvRecords(const std::vector<CsvRow>& rows, const CsvChoice& choice) {
     std::vector<SourceRecord> records;
@@ -266,19 +393,41 @@ std::vector<SourceRecord> csvRecords(const std::vector<CsvRow>& rows, const CsvC
         record.line = rows[r].line;
         const auto fields = mappedFields(rows[r].fields, choice.columns);
         for (std::size_t t = 0; t < fields.size(); ++t)
-            record.fields[t] = fields[t];
+            record.fields[t] = choice.html ? htmlToText(fields[t]) : std::string(fields[t]);
         records.push_back(std::move(record));
     }
     return records;
 }
 
-BaseBuilder::BaseBuilder(std::size_t reserve) {
-    base_.bytes.reserve(reserve);
+SourceRecord wordListMarker() {
+    const std::string header = base::cp1251ToUtf8(wordListHeader());
+    const std::size_t first = header.find('\t');
+    const std::size_t second = header.find('\t', first + 1);
+    SourceRecord record;
+    record.fields[English] = header.substr(0, first);
+    record.fields[Bulgarian] = header.substr(first + 1, second - first - 1);
+    record.fields[Transcription] = header.substr(second + 1);
+    return record;
+}
+
+BaseBuilder::BaseBuilder(std::size_t reserve, bool wordList) : wordList_(wordList) {
+    base_.bytes.reserve(reserve + (wordList ? 32 : 0));
 }
 
 void BaseBuilder::add(int line, const std::array<std::string_view, kTargetCount>& fields) {
     if (std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return f.empty(); }))
         return;
+    if (first_) {
+        first_ = false;
+        if (wordList_ && !base::isWordList(base::utf8ToCp1251(fields[English]))) {
+            const SourceRecord marker = wordListMarker();
+            addLine(0, mappedFields(marker.fields, {English, Bulgarian, Transcription, -1, -1}));
+        }
+    }
+    addLine(line, fields);
+}
+
+void BaseBuilder::addLine(int line, const std::array<std::string_view, kTargetCount>& fields) {
     if (base_.records == kMaxImportRecords)
         throw ImportError(base::fillIn(msg::kTooManyRecords,
                                        {std::to_string(kMaxImportRecords), std::to_string(line)}));
@@ -306,8 +455,8 @@ ImportedBase BaseBuilder::finish() {
     return std::move(base_);
 }
 
-ImportedBase buildBase(const std::vector<SourceRecord>& records) {
-    BaseBuilder builder;
+ImportedBase buildBase(const std::vector<SourceRecord>& records, bool wordList) {
+    BaseBuilder builder(0, wordList);
     for (const auto& record : records) {
         std::array<std::string_view, kTargetCount> fields;
         for (std::size_t t = 0; t < fields.size(); ++t)
@@ -330,12 +479,18 @@ ImportedBase buildCsvBase(std::string_view text, const CsvChoice& choice,
                              std::count(choice.columns.begin(), choice.columns.end(), c)));
     const std::size_t records =
         std::min<std::size_t>(text.size() / 2 + 1, static_cast<std::size_t>(kMaxImportRecords));
-    BaseBuilder builder(repeats * text.size() + 7 * records);
+    BaseBuilder builder(repeats * text.size() + 7 * records, choice.wordList);
     ImportSteps steps(progress, text.size());
-    CsvReader reader(text, choice.separator);
+    CsvReader reader(text, choice.separator, choice.cardSeparator);
+    std::array<std::string, kTargetCount> plain;
     for (bool first = true; reader.next(); first = false) {
-        if (!(first && choice.header))
-            builder.add(reader.line(), mappedFields(reader.fields(), choice.columns));
+        if (!(first && choice.header)) {
+            auto fields = mappedFields(reader.fields(), choice.columns);
+            if (choice.html)
+                for (std::size_t t = 0; t < fields.size(); ++t)
+                    fields[t] = plain[t] = htmlToText(fields[t]);
+            builder.add(reader.line(), fields);
+        }
         steps.at(reader.offset());
     }
     return builder.finish();

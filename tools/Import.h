@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,7 +82,21 @@ struct CsvChoice {
     char separator = ',';
     bool header = false; // the first record names the columns and is no data
     ColumnMapping columns = kNoColumns;
+    // The base is a word list: it begins with a word list's marker record.
+    bool wordList = false;
+    // A character that ends a card as a line end does (CsvReader), or 0.
+    char cardSeparator = 0;
+    // The fields are HTML: their plain text is taken (htmlToText).
+    bool html = false;
 };
+
+// English and Bulgarian swapped; a source whose columns come in groups of
+// `group` per language (a vocabulary's text and pronunciation) takes the
+// transcription from the new English group's column of the same kind.
+ColumnMapping swapLanguages(const ColumnMapping& columns, int group = 0);
+
+// A card of at most this many words is a short one, as a word list's are.
+inline constexpr int kShortCardWords = 3;
 
 // The records of a CSV text as far as the guess of its columns and the
 // preview need them, read without keeping the records.
@@ -93,11 +108,16 @@ struct CsvRows {
     // Whether every value of the fourth and of the fifth column is empty or
     // an integer.
     std::array<bool, 2> counters = {true, true};
+    // For each column, the records whose cell there holds more than
+    // kShortCardWords words.
+    std::vector<std::size_t> longCells;
+    std::size_t htmlCells = 0; // cells that plainly hold HTML
     bool empty() const { return count == 0; }
     std::size_t size() const { return count; }
     const CsvRow& front() const { return first.front(); }
 };
-CsvRows csvRows(std::string_view text, char separator, ImportSteps* steps = nullptr);
+CsvRows csvRows(std::string_view text, char separator, ImportSteps* steps = nullptr,
+                char cardSeparator = 0);
 CsvRows csvRows(const std::vector<CsvRow>& rows);
 
 // A first record whose cells include two or more known column names
@@ -116,6 +136,28 @@ inline int columnCount(const CsvRows& rows) {
 // and fifth when every value there is empty or an integer.
 ColumnMapping defaultColumns(const CsvRows& rows, bool header);
 ColumnMapping defaultColumns(const std::vector<CsvRow>& rows, bool header);
+// Whether the records under `choice` make a word list: when the first one
+// is a word list's marker, or when nine in ten of their English and of their
+// Bulgarian cells are short.
+bool looksLikeWordList(const CsvRows& rows, const CsvChoice& choice);
+// The kind of base an import suggests, and why: what the file says (`said`:
+// our export's header line, a vocabulary's category), else the records.
+enum class KindHint { Sentences, ShortCards, Marker, SaidWords, SaidSentences };
+KindHint kindHint(const CsvRows& rows, const CsvChoice& choice, std::optional<bool> said);
+inline bool isWordListHint(KindHint hint) {
+    return hint == KindHint::ShortCards || hint == KindHint::Marker || hint == KindHint::SaidWords;
+}
+inline constexpr std::string_view kBaseWords = "words";
+inline constexpr std::string_view kBaseSentences = "sentences";
+// What a header line of our export says of the kind: "#base:words" or
+// "#base:sentences".
+std::optional<bool> saidWordList(const TextHeader& header);
+// The English cell of the first record a choice takes.
+bool firstIsWordListMarker(const CsvRows& rows, const CsvChoice& choice);
+
+// Adds one record to what the guess and the preview know of the records.
+void addCsvRecord(CsvRows& rows, int line, const std::vector<std::string_view>& fields);
+
 // The separator for a file: TAB for ".tsv" and ".tab", else the detected one.
 char separatorFor(const std::string& path, std::string_view text);
 
@@ -124,12 +166,50 @@ char separatorFor(const std::string& path, std::string_view text);
 struct CsvSource {
     CsvChoice choice;
     CsvRows rows;
+    TextHeader header;
+    std::vector<std::string> names; // of the columns, by the header's "#columns:"
+    // Why the text is no valid CSV with this separator; then `rows` is empty.
+    std::string error;
+    // Columns that hold no field of a note (Anki's "#notetype column:",
+    // "#deck column:", "#tags column:", "#guid column:"), from 0.
+    std::vector<int> otherColumns;
 };
-// Throws ImportError for text that is no UTF-8 or no valid CSV.
+// The names "#columns:" gives, split at the separator.
+std::vector<std::string> headerColumnNames(const TextHeader& header, char separator);
+// The header, columns and kind of base that the header lines and the records
+// suggest with the separator already chosen: columns that "#columns:" names
+// are taken by their names, and then no record is a header.
+void guessChoice(CsvSource& source);
+// Throws ImportError for text that is no UTF-8; text that is no valid CSV
+// with the separator gives the error in `error`. A separator the learner gave
+// is taken in place of the guess.
 CsvSource readCsvSource(const std::string& path, std::string_view text,
-                        const ImportProgress* progress = nullptr);
+                        const ImportProgress* progress = nullptr,
+                        std::optional<char> separator = std::nullopt);
+// The records of a UTF-8 text read with `separator`, and the guess of the rest.
+// A card separator given is taken in place of the guess.
+CsvSource csvSourceWith(std::string_view text, char separator, ImportSteps* steps = nullptr,
+                        std::optional<char> cardSeparator = std::nullopt);
+// Warns of a text read as a single record of many fields, as a deck whose
+// cards are separated by a character other than a line end becomes: "" when
+// there is none.
+std::string swallowedWarning(const CsvRows& rows);
 
 std::vector<SourceRecord> csvRecords(const std::vector<CsvRow>& rows, const CsvChoice& choice);
+
+// The fields of one record that the columns give the targets; "" where a
+// record is too short.
+template <typename Fields>
+std::array<std::string_view, kTargetCount> mappedFields(const Fields& fields,
+                                                        const ColumnMapping& columns) {
+    std::array<std::string_view, kTargetCount> out;
+    for (std::size_t t = 0; t < out.size(); ++t) {
+        const int c = columns[t];
+        if (c >= 0 && static_cast<std::size_t>(c) < fields.size())
+            out[t] = fields[static_cast<std::size_t>(c)];
+    }
+    return out;
+}
 
 // The question base built from imported records, before it is written.
 struct ImportedBase {
@@ -146,20 +226,28 @@ struct ImportedBase {
 // line; TAB, CR, LF and NUL in a field become blanks. `reserve` is an upper
 // bound of the base's size: memory that is reserved and never written costs
 // nothing, and the base is never copied while it grows.
+// A word list's base begins with the marker record that the word-list
+// extraction writes, unless its first record already is one.
 class BaseBuilder {
 public:
-    explicit BaseBuilder(std::size_t reserve = 0);
+    explicit BaseBuilder(std::size_t reserve = 0, bool wordList = false);
     // Throws ImportError for the record after kMaxImportRecords.
     void add(int line, const std::array<std::string_view, kTargetCount>& fields);
     // Throws ImportError when no record held any text.
     ImportedBase finish();
 
 private:
+    void addLine(int line, const std::array<std::string_view, kTargetCount>& fields);
     ImportedBase base_;
     std::string cell_;
+    bool wordList_;
+    bool first_ = true;
 };
 
-ImportedBase buildBase(const std::vector<SourceRecord>& records);
+// The marker record the word-list extraction writes, in UTF-8.
+SourceRecord wordListMarker();
+
+ImportedBase buildBase(const std::vector<SourceRecord>& records, bool wordList = false);
 // The base of a CSV text's records with the columns chosen, read one record
 // at a time.
 ImportedBase buildCsvBase(std::string_view text, const CsvChoice& choice,

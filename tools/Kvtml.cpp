@@ -1,6 +1,7 @@
 #include "tools/Kvtml.h"
 
 #include "base/Cp1251.h"
+#include "base/Messages.h"
 #include "base/QuestionBase.h"
 #include "base/Record.h"
 #include "base/Search.h"
@@ -26,13 +27,35 @@ bool nameIs(std::string_view nameUtf8, std::initializer_list<const char*> names)
     return false;
 }
 
-int findMarked(const std::vector<KvtmlIdentifier>& ids, std::string_view language,
-               std::initializer_list<const char*> names) {
+int findByLocale(const std::vector<KvtmlIdentifier>& ids, std::string_view language) {
     for (std::size_t i = 0; i < ids.size(); ++i)
         if (localeIs(ids[i].locale, language)) return static_cast<int>(i);
+    return -1;
+}
+
+int findByName(const std::vector<KvtmlIdentifier>& ids, std::initializer_list<const char*> names) {
     for (std::size_t i = 0; i < ids.size(); ++i)
         if (nameIs(ids[i].name, names)) return static_cast<int>(i);
     return -1;
+}
+
+// Whether no two identifiers share a locale: only then does a locale tell
+// one column from another.
+bool localesDiffer(const std::vector<KvtmlIdentifier>& ids) {
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        for (std::size_t k = i + 1; k < ids.size(); ++k)
+            if (base::lowerAscii(base::trim(ids[i].locale)) ==
+                base::lowerAscii(base::trim(ids[k].locale)))
+                return false;
+    return true;
+}
+
+int findMarked(const std::vector<KvtmlIdentifier>& ids, std::string_view language,
+               std::initializer_list<const char*> names) {
+    const int byLocale = findByLocale(ids, language);
+    const int byName = findByName(ids, names);
+    if (localesDiffer(ids)) return byLocale >= 0 ? byLocale : byName;
+    return byName >= 0 ? byName : byLocale;
 }
 
 int firstOther(const std::vector<KvtmlIdentifier>& ids, int taken) {
@@ -62,85 +85,84 @@ void appendText(std::string& out, std::string_view field, int* replaced) {
 
 } // namespace
 
-// The marker record the word-list extraction writes, in UTF-8.
-SourceRecord wordListMarker() {
-    const std::string header = base::cp1251ToUtf8(wordListHeader());
-    const std::size_t first = header.find('\t');
-    const std::size_t second = header.find('\t', first + 1);
-    SourceRecord record;
-    record.fields[English] = header.substr(0, first);
-    record.fields[Bulgarian] = header.substr(first + 1, second - first - 1);
-    record.fields[Transcription] = header.substr(second + 1);
-    return record;
+std::vector<std::string> kvtmlColumnNames(const std::vector<KvtmlIdentifier>& ids) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        std::string name = base::trim(ids[i].name);
+        if (name.empty()) name = base::trim(ids[i].locale);
+        if (name.empty()) name = std::to_string(i + 1);
+        names.push_back(name);
+        names.push_back(base::fillIn(msg::kKvtmlPronunciationColumn, {name}));
+    }
+    return names;
 }
 
-KvtmlRule::KvtmlRule(const KvtmlDocument& head)
-    : wordList_(base::trim(head.category) == kWordListCategory) {
+std::vector<std::string_view> kvtmlCells(const KvtmlEntry& entry,
+                                         const std::vector<KvtmlIdentifier>& ids) {
+    std::vector<std::string_view> cells(ids.size() * kKvtmlParts);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (const auto* t = translationOf(entry, ids[i].id)) {
+            cells[static_cast<std::size_t>(kvtmlColumn(i, KvtmlText))] = t->text;
+            cells[static_cast<std::size_t>(kvtmlColumn(i, KvtmlPronunciation))] = t->pronunciation;
+        }
+    return cells;
+}
+
+CsvChoice kvtmlChoice(const KvtmlDocument& head) {
     const auto& ids = head.identifiers;
     int english = findMarked(ids, "en", {"English", "Английски", "Англ"});
     int bulgarian = findMarked(ids, "bg", {"Bulgarian", "Български", "Бълг"});
     if (english == bulgarian) bulgarian = -1;
     if (english < 0) english = firstOther(ids, bulgarian);
     if (bulgarian < 0) bulgarian = firstOther(ids, english);
-    hasEnglish_ = english >= 0;
-    hasBulgarian_ = bulgarian >= 0;
-    if (hasEnglish_) english_ = ids[static_cast<std::size_t>(english)].id;
-    if (hasBulgarian_) bulgarian_ = ids[static_cast<std::size_t>(bulgarian)].id;
-}
-
-bool KvtmlRule::takes(std::string_view id) const {
-    return (hasEnglish_ && id == english_) || (hasBulgarian_ && id == bulgarian_);
-}
-
-SourceRecord KvtmlRule::record(const KvtmlEntry& entry) const {
-    SourceRecord record;
-    record.line = entry.line;
-    if (hasEnglish_)
-        if (const auto* t = translationOf(entry, english_)) {
-            record.fields[English] = t->text;
-            record.fields[Transcription] = t->pronunciation;
-        }
-    if (hasBulgarian_)
-        if (const auto* t = translationOf(entry, bulgarian_)) record.fields[Bulgarian] = t->text;
-    return record;
-}
-
-// A word list's vocabulary begins with the marker, unless its first entry
-// already is one.
-bool KvtmlRule::markerFirst(const SourceRecord* first) const {
-    return wordList_ && (!first || !base::isWordList(base::utf8ToCp1251(first->fields[English])));
+    CsvChoice choice;
+    choice.separator = '\t';
+    if (english >= 0) {
+        choice.columns[English] = kvtmlColumn(static_cast<std::size_t>(english), KvtmlText);
+        choice.columns[Transcription] =
+            kvtmlColumn(static_cast<std::size_t>(english), KvtmlPronunciation);
+    }
+    if (bulgarian >= 0)
+        choice.columns[Bulgarian] = kvtmlColumn(static_cast<std::size_t>(bulgarian), KvtmlText);
+    choice.wordList = base::trim(head.category) == kWordListCategory;
+    return choice;
 }
 
 std::vector<SourceRecord> kvtmlRecords(const KvtmlDocument& document) {
-    const KvtmlRule rule(document);
+    const CsvChoice choice = kvtmlChoice(document);
     std::vector<SourceRecord> records;
     records.reserve(document.entries.size() + 1);
-    for (const auto& entry : document.entries)
-        records.push_back(rule.record(entry));
-    if (rule.markerFirst(records.empty() ? nullptr : &records[0]))
+    for (const auto& entry : document.entries) {
+        const auto fields = mappedFields(kvtmlCells(entry, document.identifiers), choice.columns);
+        SourceRecord record;
+        record.line = entry.line;
+        for (std::size_t t = 0; t < fields.size(); ++t)
+            record.fields[t] = fields[t];
+        records.push_back(std::move(record));
+    }
+    if (choice.wordList &&
+        (records.empty() || !base::isWordList(base::utf8ToCp1251(records[0].fields[English]))))
         records.insert(records.begin(), wordListMarker());
     return records;
 }
 
-KvtmlBaseBuilder::KvtmlBaseBuilder(const KvtmlDocument& head, std::size_t reserve)
-    : rule_(head), base_(reserve) {}
+KvtmlBaseBuilder::KvtmlBaseBuilder(const KvtmlDocument& head, const CsvChoice& choice,
+                                   std::size_t reserve)
+    : ids_(head.identifiers), choice_(choice), base_(reserve, choice.wordList) {}
 
-void KvtmlBaseBuilder::add(const SourceRecord& record) {
-    std::array<std::string_view, kTargetCount> fields;
-    for (std::size_t t = 0; t < fields.size(); ++t)
-        fields[t] = record.fields[t];
-    base_.add(record.line, fields);
+bool KvtmlBaseBuilder::takes(std::string_view id) const {
+    for (const int c : choice_.columns) {
+        const auto i = static_cast<std::size_t>(c / kKvtmlParts);
+        if (c >= 0 && i < ids_.size() && ids_[i].id == id) return true;
+    }
+    return false;
 }
 
 void KvtmlBaseBuilder::add(const KvtmlEntry& entry) {
-    const SourceRecord record = rule_.record(entry);
-    if (first_ && rule_.markerFirst(&record)) add(wordListMarker());
-    first_ = false;
-    add(record);
+    base_.add(entry.line, mappedFields(kvtmlCells(entry, ids_), choice_.columns));
 }
 
 ImportedBase KvtmlBaseBuilder::finish() {
-    if (first_ && rule_.markerFirst(nullptr)) add(wordListMarker());
     return base_.finish();
 }
 
@@ -148,28 +170,28 @@ std::string kvtmlText(const base::Grid& table, std::string_view titleUtf8, int* 
     std::string title;
     appendText(title, base::utf8ToCp1251(titleUtf8), nullptr);
     std::string out;
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">\n"
-           "<kvtml version=\"2.0\">\n"
-           " <information>\n"
-           "  <generator>Torvik</generator>\n"
-           "  <title>" +
-           title + "</title>\n" +
-           (base::isWordListMarker(table, 1)
-                ? "  <category>" + std::string(kWordListCategory) + "</category>\n"
-                : std::string()) +
-           " </information>\n"
-           " <identifiers>\n"
-           "  <identifier id=\"0\">\n"
-           "   <name>English</name>\n"
-           "   <locale>en</locale>\n"
-           "  </identifier>\n"
-           "  <identifier id=\"1\">\n"
-           "   <name>Български</name>\n"
-           "   <locale>bg</locale>\n"
-           "  </identifier>\n"
-           " </identifiers>\n"
-           " <entries>\n";
+    out +=
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">\n"
+        "<kvtml version=\"2.0\">\n"
+        " <information>\n"
+        "  <generator>Torvik</generator>\n"
+        "  <title>" +
+        title + "</title>\n" + "  <category>" +
+        std::string(base::isWordListMarker(table, 1) ? kWordListCategory : kSentenceListCategory) +
+        "</category>\n" +
+        " </information>\n"
+        " <identifiers>\n"
+        "  <identifier id=\"0\">\n"
+        "   <name>English</name>\n"
+        "   <locale>en</locale>\n"
+        "  </identifier>\n"
+        "  <identifier id=\"1\">\n"
+        "   <name>Български</name>\n"
+        "   <locale>bg</locale>\n"
+        "  </identifier>\n"
+        " </identifiers>\n"
+        " <entries>\n";
     std::string lesson;
     int id = 0;
     for (int r = 1; r < table.rowCount(); ++r) {

@@ -29,56 +29,66 @@ struct KvtmlDocument {
     std::string category; // of the document's information
     std::vector<KvtmlIdentifier> identifiers;
     std::vector<KvtmlEntry> entries;
+    // What the guess and the preview need of the entries, by column
+    // (kvtmlCells), when they were read without being kept.
+    CsvRows rows;
+    bool rowsRead = false;
 };
+
+// The columns a vocabulary offers the import, as a CSV text's: the parts of
+// each identifier's translations in turn.
+enum KvtmlPart { KvtmlText, KvtmlPronunciation };
+inline constexpr int kKvtmlParts = 2;
+inline constexpr int kvtmlColumn(std::size_t identifier, KvtmlPart part) {
+    return static_cast<int>(identifier) * kKvtmlParts + part;
+}
+// The columns' names for the learner (UTF-8): an identifier's name, else its
+// locale, else its number; the pronunciation's with a word added.
+std::vector<std::string> kvtmlColumnNames(const std::vector<KvtmlIdentifier>& ids);
+// An entry's cells by column, views into the entry: the first translation of
+// each identifier.
+std::vector<std::string_view> kvtmlCells(const KvtmlEntry& entry,
+                                         const std::vector<KvtmlIdentifier>& ids);
 
 // The identifiers the records take: English is the one whose locale is "en"
 // (or "en_..", "en-..") or whose name says English, Bulgarian likewise with
-// "bg"; one that is not marked is the first identifier not taken by the
-// other. Each entry gives the texts of the two translations and, as the
-// transcription, the pronunciation of the English one. A document of the
-// word-list category begins with a word list's marker record, as the base it
-// was exported from did, unless its first entry is one.
+// "bg"; a name decides when the locales do not tell the identifiers apart
+// (a program that writes one locale for every column). One that is not
+// marked is the first identifier not taken by the other. The choice takes
+// the texts of the two and, as the transcription, the pronunciation of the
+// English one; the base is a word list when the document's category says
+// so.
+CsvChoice kvtmlChoice(const KvtmlDocument& head);
+
+// The records of a document's entries under its guessed choice. A word
+// list's begin with the marker record, as the base it was exported from did,
+// unless its first entry is one.
 std::vector<SourceRecord> kvtmlRecords(const KvtmlDocument& document);
 
-// The rule of those records, for a document's category and identifiers.
-class KvtmlRule {
-public:
-    explicit KvtmlRule(const KvtmlDocument& head);
-    // Whether the records take translations of this identifier.
-    bool takes(std::string_view id) const;
-    SourceRecord record(const KvtmlEntry& entry) const;
-    // Whether the marker comes before the record of the first entry (or
-    // alone, when there is none).
-    bool markerFirst(const SourceRecord* first) const;
-
-private:
-    std::string english_, bulgarian_;
-    bool hasEnglish_ = false, hasBulgarian_ = false;
-    bool wordList_;
-};
-SourceRecord wordListMarker();
-
-// The same records made one entry at a time into a base.
+// The same records made one entry at a time into a base, under `choice`.
 class KvtmlBaseBuilder {
 public:
-    KvtmlBaseBuilder(const KvtmlDocument& head, std::size_t reserve);
-    const KvtmlRule& rule() const { return rule_; }
+    KvtmlBaseBuilder(const KvtmlDocument& head, const CsvChoice& choice, std::size_t reserve);
+    // Whether the records take translations of this identifier.
+    bool takes(std::string_view id) const;
     void add(const KvtmlEntry& entry);
     ImportedBase finish();
 
 private:
-    void add(const SourceRecord& record);
-    KvtmlRule rule_;
-    bool first_ = true;
+    const std::vector<KvtmlIdentifier>& ids_;
+    CsvChoice choice_;
     BaseBuilder base_;
 };
 
 // The category of a document exported from a word list: its marker stays
 // out of the entries, and the import puts it back.
 inline constexpr std::string_view kWordListCategory = "WORDS";
+// The category of a document exported from a sentence list, so that its
+// import does not take short sentences for a word list's cards.
+inline constexpr std::string_view kSentenceListCategory = "SENTENCES";
 
 // The document of the table's exported rows (Export.h): two identifiers
-// (English "en", Bulgarian "bg"), the word-list category for a word list, one
+// (English "en", Bulgarian "bg"), the word-list or sentence-list category, one
 // entry per row with its English text, pronunciation
 // (the transcription) and Bulgarian text, and one lesson named `title` that
 // holds every entry. Bytes that no XML text may hold (controls other than

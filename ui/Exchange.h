@@ -12,15 +12,27 @@ namespace ui {
 struct ImportSource {
     tools::ImportKind kind = tools::ImportKind::Csv;
     std::string text;           // the file's bytes
-    tools::CsvSource csv;       // CSV: read with the guessed choice
+    tools::CsvSource csv;       // the records by column with the guessed choice
     tools::KvtmlDocument kvtml; // KDE's vocabulary XML: its category and identifiers
+    // A vocabulary's columns, named (UTF-8), in groups of `languageGroup` for
+    // each language; a CSV text's have no names but its header's.
+    std::vector<std::string> columnNames;
+    int languageGroup = 0;
 };
 
 // Reads and checks the file (by its content and name); throws
 // tools::ImportError for text it cannot take, the open error when unreadable,
 // tools::ImportCancelled when `progress` cancels.
+// A CSV text is read with `separator` when one is given, else with the guessed one.
 ImportSource readImportSource(const std::string& path,
-                              const tools::ImportProgress* progress = nullptr);
+                              const tools::ImportProgress* progress = nullptr,
+                              std::optional<char> separator = std::nullopt);
+
+// The kind of base suggested for `rows` under `choice`: what the file says
+// (a vocabulary's word-list category, our export's header line), else what
+// the records look like.
+tools::KindHint suggestedKind(const ImportSource& source, const tools::CsvRows& rows,
+                              const tools::CsvChoice& choice);
 
 // The base of the source's records, a CSV text's with the columns `choice`
 // gives, built one record at a time.

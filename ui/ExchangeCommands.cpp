@@ -25,9 +25,12 @@ std::optional<std::string> valueOf(const std::string& arg, std::string_view opti
     return std::nullopt;
 }
 
+// One character that is no quote and no line end, or "tab".
 char separatorOf(const std::string& value) {
-    if (value == "," || value == ";") return value[0];
     if (value == "tab" || value == "TAB" || value == "\t") return '\t';
+    if (value.size() == 1 && value[0] != '"' && value[0] != '\r' && value[0] != '\n' &&
+        static_cast<unsigned char>(value[0]) >= ' ' && static_cast<unsigned char>(value[0]) < 0x80)
+        return value[0];
     throw Misuse{};
 }
 
@@ -66,6 +69,22 @@ template <typename F> int reported(std::ostream& err, std::string_view failed, F
     return kCommandFailed;
 }
 
+std::string_view kindMessage(tools::KindHint hint) {
+    switch (hint) {
+    case tools::KindHint::ShortCards:
+        return msg::kImportAsWordList;
+    case tools::KindHint::Marker:
+        return msg::kImportAsMarkedWordList;
+    case tools::KindHint::SaidWords:
+        return msg::kImportAsSaidWordList;
+    case tools::KindHint::SaidSentences:
+        return msg::kImportAsSaidSentences;
+    case tools::KindHint::Sentences:
+        break;
+    }
+    return msg::kImportAsSentences;
+}
+
 int misused(std::ostream& err, std::string_view option) {
     err << base::fillIn(msg::kBadArguments, {option}) << '\n';
     return kCommandMisused;
@@ -78,6 +97,8 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
     std::optional<char> separator;
     std::optional<bool> header;
     std::optional<tools::ColumnMapping> columns;
+    std::optional<bool> wordList, html;
+    std::optional<char> cardSeparator;
     try {
         for (const auto& arg : args) {
             if (const auto v = valueOf(arg, "--separator"))
@@ -86,6 +107,12 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
                 columns = columnsOf(*c);
             else if (arg == "--header" || arg == "--no-header")
                 header = arg == "--header";
+            else if (arg == "--words" || arg == "--sentences")
+                wordList = arg == "--words";
+            else if (arg == "--html" || arg == "--no-html")
+                html = arg == "--html";
+            else if (const auto card = valueOf(arg, "--card-separator"))
+                cardSeparator = separatorOf(*card);
             else if (arg.rfind("--", 0) == 0)
                 throw Misuse{};
             else
@@ -98,24 +125,34 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
     const std::string& in = files[0];
     const std::string& out = files[1];
     return reported(err, msg::kImportFailed, [&] {
-        const ImportSource source = readImportSource(in);
+        // The separators given are read with at once, never after the guess.
+        ImportSource source = readImportSource(in, nullptr, separator);
+        if (cardSeparator && source.kind == tools::ImportKind::Csv)
+            source.csv = tools::csvSourceWith(source.text, source.csv.choice.separator, nullptr,
+                                              cardSeparator);
+        if (!source.csv.error.empty()) throw tools::ImportError(source.csv.error);
         tools::CsvChoice choice = source.csv.choice;
-        if (separator) choice.separator = *separator;
-        if (header || separator) {
-            // Header and columns follow the choices given.
-            const auto rows = separator && *separator != source.csv.choice.separator
-                                  ? tools::csvRows(source.text, *separator)
-                                  : source.csv.rows;
-            choice.header =
-                header ? *header : !rows.empty() && tools::looksLikeHeader(rows.front());
-            choice.columns = tools::defaultColumns(rows, choice.header);
+        const tools::CsvRows* rows = &source.csv.rows;
+        if (header && source.kind == tools::ImportKind::Csv && *header != choice.header) {
+            choice.header = *header;
+            choice.columns = tools::defaultColumns(*rows, choice.header);
         }
         if (columns) choice.columns = *columns;
+        if (html) choice.html = *html && source.kind == tools::ImportKind::Csv;
+        std::optional<tools::KindHint> hint;
+        if (wordList)
+            choice.wordList = *wordList;
+        else
+            choice.wordList = tools::isWordListHint(*(hint = suggestedKind(source, *rows, choice)));
         const tools::ImportedBase base = importBase(source, choice);
+        if (const std::string warning = tools::swallowedWarning(*rows); !warning.empty())
+            err << warning << '\n';
         if (const std::string report = tools::importReport(base); !report.empty())
             err << report << '\n';
         if (base::fileExists(out)) throw tools::ImportError(base::fillIn(msg::kFileExists, {out}));
         base::writeWholeFile(out, base.bytes);
+        // The kind the learner did not choose is said, with the option that changes it.
+        if (hint) err << kindMessage(*hint) << '\n';
         err << base::fillIn(msg::kImported, {std::to_string(base.records), out}) << '\n';
         return kCommandDone;
     });

@@ -64,18 +64,43 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
     SeparatorBox->addItem(qs(msg::kComma), int(','));
     SeparatorBox->addItem(qs(msg::kSemicolon), int(';'));
     SeparatorBox->addItem(qs(msg::kTab), int('\t'));
+    if (SeparatorBox->findData(int(source.csv.choice.separator)) < 0)
+        SeparatorBox->addItem(QString(QChar(source.csv.choice.separator)),
+                              int(source.csv.choice.separator));
     SeparatorBox->setCurrentIndex(SeparatorBox->findData(int(source.csv.choice.separator)));
     separatorLabel->setBuddy(SeparatorBox);
     SeparatorBox->setAccessibleName(withoutColon(msg::kSeparator));
     HeaderBox = new QCheckBox(qs(msg::kHeaderLine), this);
     HeaderBox->setObjectName(QStringLiteral("HeaderBox"));
     HeaderBox->setChecked(source.csv.choice.header);
+    auto* cardLabel = new QLabel(qs(msg::kCardSeparator), this);
+    CardBox = new QComboBox(this);
+    CardBox->setObjectName(QStringLiteral("CardBox"));
+    CardBox->addItem(qs(msg::kCardLineEnd), 0);
+    CardBox->addItem(qs(msg::kSemicolon), int(';'));
+    CardBox->addItem(qs(msg::kPipe), int('|'));
+    CardBox->setCurrentIndex(std::max(0, CardBox->findData(int(source.csv.choice.cardSeparator))));
+    cardLabel->setBuddy(CardBox);
+    CardBox->setAccessibleName(withoutColon(msg::kCardSeparator));
+    HtmlBox = new QCheckBox(qs(msg::kHtmlFields), this);
+    HtmlBox->setObjectName(QStringLiteral("HtmlBox"));
+    HtmlBox->setChecked(source.csv.choice.html);
     top->addWidget(separatorLabel);
     top->addWidget(SeparatorBox);
-    top->addSpacing(24);
+    top->addSpacing(12);
+    top->addWidget(cardLabel);
+    top->addWidget(CardBox);
+    top->addSpacing(12);
     top->addWidget(HeaderBox);
+    top->addSpacing(12);
+    top->addWidget(HtmlBox);
     top->addStretch(1);
     layout->addLayout(top);
+    // A vocabulary has no separator and no header line.
+    const bool text = source.kind == tools::ImportKind::Csv;
+    for (QWidget* w : std::initializer_list<QWidget*>{separatorLabel, SeparatorBox, cardLabel,
+                                                      CardBox, HeaderBox, HtmlBox})
+        w->setVisible(text);
 
     auto* grid = new QGridLayout;
     for (int t = 0; t < tools::kTargetCount; ++t) {
@@ -92,10 +117,29 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
         grid->addWidget(box, row, col + 1);
         ColumnBoxes[static_cast<std::size_t>(t)] = box;
     }
+    SwapButton = new QPushButton(qs(msg::kSwapLanguages), this);
+    SwapButton->setObjectName(QStringLiteral("SwapButton"));
+    grid->addWidget(SwapButton, 2, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setColumnMinimumWidth(2, 90);
     layout->addLayout(grid);
+
+    auto* kind = new QHBoxLayout;
+    auto* kindLabel = new QLabel(qs(msg::kBaseKind), this);
+    KindBox = new QComboBox(this);
+    KindBox->setObjectName(QStringLiteral("KindBox"));
+    KindBox->addItem(qs(msg::kKindWords), true);
+    KindBox->addItem(qs(msg::kKindSentences), false);
+    kindLabel->setBuddy(KindBox);
+    KindBox->setAccessibleName(withoutColon(msg::kBaseKind));
+    KindHint = new QLabel(this);
+    KindHint->setObjectName(QStringLiteral("KindHint"));
+    kind->addWidget(kindLabel);
+    kind->addWidget(KindBox);
+    kind->addWidget(KindHint);
+    kind->addStretch(1);
+    layout->addLayout(kind);
 
     layout->addWidget(new QLabel(qs(msg::kPreview), this));
     Preview = new QTableView(this);
@@ -127,46 +171,93 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
+    csv_ = &source.csv;
     rows_ = &source.csv.rows;
     fillColumnBoxes();
+    setColumns(source.csv.choice.columns);
     for (int t = 0; t < tools::kTargetCount; ++t) {
         QComboBox* box = ColumnBoxes[static_cast<std::size_t>(t)];
-        box->setCurrentIndex(box->findData(source.csv.choice.columns[static_cast<std::size_t>(t)]));
         connect(box, &QComboBox::currentIndexChanged, this, [this] {
-            if (!filling_) showPreview();
+            if (filling_) return;
+            suggestKind();
+            showPreview();
         });
     }
+    connect(SwapButton, &QPushButton::clicked, this, [this] {
+        setColumns(tools::swapLanguages(choice().columns, source_.languageGroup));
+        suggestKind();
+        showPreview();
+    });
+    connect(KindBox, &QComboBox::currentIndexChanged, this, [this] {
+        if (filling_) return;
+        kindChosen_ = true;
+        showPreview();
+    });
     connect(SeparatorBox, &QComboBox::currentIndexChanged, this, [this] {
         parse();
-        filling_ = true;
-        HeaderBox->setChecked(!rows_->empty() && tools::looksLikeHeader(rows_->front()));
-        filling_ = false;
         fillColumnBoxes();
+        suggestKind();
         showPreview();
+    });
+    connect(CardBox, &QComboBox::currentIndexChanged, this, [this] {
+        if (filling_) return;
+        parse();
+        fillColumnBoxes();
+        suggestKind();
+        showPreview();
+    });
+    connect(HtmlBox, &QCheckBox::toggled, this, [this] {
+        if (!filling_) showPreview();
     });
     connect(HeaderBox, &QCheckBox::toggled, this, [this] {
         if (filling_) return;
         fillColumnBoxes();
+        suggestKind();
         showPreview();
     });
+    suggestKind();
     showPreview();
 }
 
+void ImportDialog::setColumns(const tools::ColumnMapping& columns) {
+    filling_ = true;
+    for (int t = 0; t < tools::kTargetCount; ++t) {
+        QComboBox* box = ColumnBoxes[static_cast<std::size_t>(t)];
+        box->setCurrentIndex(std::max(0, box->findData(columns[static_cast<std::size_t>(t)])));
+    }
+    filling_ = false;
+}
+
+// The kind the records suggest, and why; the learner's own choice stays.
+void ImportDialog::suggestKind() {
+    const tools::KindHint hint = suggestedKind(source_, *rows_, choice());
+    const bool words = tools::isWordListHint(hint);
+    KindHint->setText(qs(hint == tools::KindHint::ShortCards  ? msg::kSuggestedWords
+                         : hint == tools::KindHint::Marker    ? msg::kSuggestedMarker
+                         : hint == tools::KindHint::Sentences ? msg::kSuggestedSentences
+                                                              : msg::kSuggestedSaid));
+    if (kindChosen_) return;
+    filling_ = true;
+    KindBox->setCurrentIndex(KindBox->findData(words));
+    filling_ = false;
+}
+
+// The records read again with the separators chosen; the header and the
+// HTML take the new guess, an error is shown in place of the preview.
 void ImportDialog::parse() {
     const char separator = static_cast<char>(SeparatorBox->currentData().toInt());
-    reparsed_ = {};
-    rows_ = &source_.csv.rows;
-    if (separator == source_.csv.choice.separator) {
-        Status->clear();
-        return;
+    const char card = static_cast<char>(CardBox->currentData().toInt());
+    if (separator == source_.csv.choice.separator && card == source_.csv.choice.cardSeparator) {
+        csv_ = &source_.csv;
+    } else {
+        reparsed_ = tools::csvSourceWith(source_.text, separator, nullptr, card);
+        csv_ = &reparsed_;
     }
-    rows_ = &reparsed_;
-    try {
-        reparsed_ = tools::csvRows(source_.text, separator);
-        Status->clear();
-    } catch (const tools::ImportError& e) {
-        Status->setText(qs(e.what()));
-    }
+    rows_ = &csv_->rows;
+    filling_ = true;
+    HeaderBox->setChecked(csv_->choice.header);
+    HtmlBox->setChecked(csv_->choice.html);
+    filling_ = false;
 }
 
 // The boxes offer the columns there are, set to the columns the header's
@@ -174,8 +265,12 @@ void ImportDialog::parse() {
 void ImportDialog::fillColumnBoxes() {
     filling_ = true;
     const auto& rows = *rows_;
-    const int columns = tools::columnCount(rows);
-    const tools::ColumnMapping guess = tools::defaultColumns(rows, HeaderBox->isChecked());
+    const bool named = !source_.columnNames.empty();
+    const int columns =
+        std::max(static_cast<int>(source_.columnNames.size()), tools::columnCount(rows));
+    const tools::ColumnMapping guess = named || HeaderBox->isChecked() == csv_->choice.header
+                                           ? csv_->choice.columns
+                                           : tools::defaultColumns(rows, HeaderBox->isChecked());
     for (int t = 0; t < tools::kTargetCount; ++t) {
         QComboBox* box = ColumnBoxes[static_cast<std::size_t>(t)];
         box->clear();
@@ -183,7 +278,11 @@ void ImportDialog::fillColumnBoxes() {
         for (int c = 0; c < columns; ++c) {
             QString name = qs(base::fillIn(msg::kColumnN, {std::to_string(c + 1)}));
             // A header's name tells what the column holds.
-            if (HeaderBox->isChecked() && static_cast<std::size_t>(c) < rows.front().fields.size())
+            if (static_cast<std::size_t>(c) < source_.columnNames.size())
+                name += QStringLiteral(" (%1)").arg(
+                    QString::fromStdString(source_.columnNames[static_cast<std::size_t>(c)]));
+            else if (HeaderBox->isChecked() &&
+                     static_cast<std::size_t>(c) < rows.front().fields.size())
                 name += QStringLiteral(" (%1)").arg(
                     QString::fromStdString(rows.front().fields[static_cast<std::size_t>(c)]));
             box->addItem(name, c);
@@ -196,7 +295,10 @@ void ImportDialog::fillColumnBoxes() {
 tools::CsvChoice ImportDialog::choice() const {
     tools::CsvChoice choice;
     choice.separator = static_cast<char>(SeparatorBox->currentData().toInt());
-    choice.header = HeaderBox->isChecked();
+    choice.header = source_.kind == tools::ImportKind::Csv && HeaderBox->isChecked();
+    choice.cardSeparator = static_cast<char>(CardBox->currentData().toInt());
+    choice.html = source_.kind == tools::ImportKind::Csv && HtmlBox->isChecked();
+    choice.wordList = KindBox->currentData().toBool();
     for (int t = 0; t < tools::kTargetCount; ++t)
         choice.columns[static_cast<std::size_t>(t)] =
             ColumnBoxes[static_cast<std::size_t>(t)]->currentData().toInt();
@@ -214,16 +316,25 @@ void ImportDialog::showPreview() {
                                            rows.first.end());
     tools::CsvChoice noHeader = c;
     noHeader.header = false;
-    for (const auto& record : tools::csvRecords(shown, noHeader)) {
+    auto records = tools::csvRecords(shown, noHeader);
+    if (c.wordList && !tools::firstIsWordListMarker(rows, c))
+        records.insert(records.begin(), tools::wordListMarker());
+    for (const auto& record : records) {
         QList<QStandardItem*> items;
         for (const auto& field : record.fields)
             items << new QStandardItem(toQt(base::fieldText(base::utf8ToCp1251(field))));
         previewModel_->appendRow(items);
     }
-    OkButton->setEnabled(rows.size() > first);
-    if (!rows.empty() || Status->text().isEmpty())
-        Status->setText(qs(base::fillIn(
-            msg::kPreviewRecords, {std::to_string(rows.size() - std::min(rows.size(), first))})));
+    OkButton->setEnabled(csv_->error.empty() && rows.size() > first);
+    if (!csv_->error.empty()) {
+        Status->setText(qs(csv_->error));
+        return;
+    }
+    QString status = qs(base::fillIn(msg::kPreviewRecords,
+                                     {std::to_string(rows.size() - std::min(rows.size(), first))}));
+    if (const std::string warning = tools::swallowedWarning(rows); !warning.empty())
+        status += u'\n' + qs(warning);
+    Status->setText(status);
 }
 
 namespace {
@@ -249,12 +360,9 @@ void importVocabulary(const std::function<void(const QString& path)>& load) {
             *chosen,
             base::fillIn(msg::kReadingImport, {QFileInfo(*chosen).fileName().toStdString()}),
             [&](const tools::ImportProgress* p) { return readImportSource(path, p); });
-        tools::CsvChoice choice = source.csv.choice;
-        if (source.kind == tools::ImportKind::Csv) {
-            const auto mapped = dialogs().csvColumns(source);
-            if (!mapped) return;
-            choice = *mapped;
-        }
+        const auto mapped = dialogs().csvColumns(source);
+        if (!mapped) return;
+        const tools::CsvChoice choice = *mapped;
         const tools::ImportedBase base =
             withProgress(*chosen, msg::kBuildingImport, [&](const tools::ImportProgress* p) {
                 return importBase(source, choice, p);

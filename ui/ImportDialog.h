@@ -1,6 +1,7 @@
 #pragma once
 // The import of another program's vocabulary: the dialog that maps the
-// columns of a CSV text to the base's fields with a preview, and the import
+// columns of a CSV text or of a vocabulary's languages to the base's fields
+// with a preview, and the import
 // and export commands of the main window.
 #include "tools/Import.h"
 #include "ui/Exchange.h"
@@ -34,7 +35,15 @@ public:
 
     QComboBox* SeparatorBox;
     QCheckBox* HeaderBox;
+    // What ends a card besides a line end, and whether the fields are HTML.
+    QComboBox* CardBox;
+    QCheckBox* HtmlBox;
     std::array<QComboBox*, tools::kTargetCount> ColumnBoxes;
+    QPushButton* SwapButton;
+    // Word list or sentence list, set to what the records suggest until the
+    // learner chooses; KindHint says what was suggested.
+    QComboBox* KindBox;
+    QLabel* KindHint;
     QTableView* Preview;
     QLabel* Status;
     QPushButton* OkButton;
@@ -44,14 +53,18 @@ private:
     // place of the preview.
     void parse();
     void fillColumnBoxes();
+    void setColumns(const tools::ColumnMapping& columns);
+    void suggestKind();
     void showPreview();
 
     const ImportSource& source_;
     // The source's records, or those of another separator's parse.
-    tools::CsvRows reparsed_;
+    tools::CsvSource reparsed_;
+    const tools::CsvSource* csv_;
     const tools::CsvRows* rows_;
     QStandardItemModel* previewModel_;
     bool filling_ = false;
+    bool kindChosen_ = false;
 };
 
 // The main window's import command: a file chosen, its columns mapped (CSV),

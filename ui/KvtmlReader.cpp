@@ -23,7 +23,9 @@ constexpr std::size_t kMaxIdentifiers = 1000;
 // entity references make them longer than the bytes that hold them.
 constexpr std::size_t kTextAllowance = 16u << 20;
 
-enum class Entries { Kept, Skipped, Built };
+// The entries of a document kept whole, read into the rows of a preview, or
+// built into a base.
+enum class Entries { Kept, Previewed, Built };
 
 class Reader {
 public:
@@ -49,19 +51,24 @@ public:
                 throw tools::ImportError(
                     base::fillIn(msg::kNotKvtml, {utf8(xml_.name().toString())}));
             const QString version = xml_.attributes().value(QStringLiteral("version")).toString();
-            if (!version.startsWith(u'2'))
+            // The first version names none, or "1.x".
+            const bool first = version.isEmpty() || version.startsWith(u'1');
+            if (!first && !version.startsWith(u'2'))
                 throw tools::ImportError(base::fillIn(msg::kKvtmlVersion, {utf8(version)}));
             forEachChild([&](QStringView name) {
-                if (name == u"information" && entries_ != Entries::Built)
+                if (first && name == u"e")
+                    readFirstVersionEntry(doc);
+                else if (name == u"information" && entries_ != Entries::Built && !first)
                     readInformation(doc);
-                else if (name == u"identifiers" && entries_ != Entries::Built)
+                else if (name == u"identifiers" && entries_ != Entries::Built && !first)
                     readIdentifiers(doc);
-                else if (name == u"entries" && entries_ != Entries::Skipped)
+                else if (name == u"entries" && !first)
                     readEntries(doc);
                 else
                     return false;
                 return true;
             });
+            doc.rowsRead = entries_ == Entries::Previewed;
         } else if (!xml_.hasError()) {
             throw tools::ImportError(std::string(msg::kNoXml));
         }
@@ -158,8 +165,28 @@ private:
         });
     }
 
-    // Built one at a time, an entry keeps the first translation of each
-    // identifier the records take, and no other.
+    // Whether an entry keeps a translation of `id`: the first one of each
+    // identifier the records take, and no other; whole entries keep them all.
+    bool keeps(const tools::KvtmlDocument& doc, const tools::KvtmlEntry& entry,
+               const std::string& id) const {
+        if (entries_ == Entries::Kept) return true;
+        if (std::any_of(entry.translations.begin(), entry.translations.end(),
+                        [&](const auto& kept) { return kept.id == id; }))
+            return false;
+        if (builder_) return builder_->takes(id);
+        return std::any_of(doc.identifiers.begin(), doc.identifiers.end(),
+                           [&](const auto& known) { return known.id == id; });
+    }
+
+    void entryRead(tools::KvtmlDocument& doc, tools::KvtmlEntry& entry) {
+        if (builder_)
+            builder_->add(entry);
+        else if (entries_ == Entries::Previewed)
+            tools::addCsvRecord(doc.rows, entry.line, tools::kvtmlCells(entry, doc.identifiers));
+        else
+            doc.entries.push_back(std::move(entry));
+    }
+
     void readEntries(tools::KvtmlDocument& doc) {
         forEachChild([&](QStringView name) {
             if (name != u"entry") return false;
@@ -169,10 +196,7 @@ private:
                 if (child != u"translation") return false;
                 tools::KvtmlTranslation t;
                 t.id = utf8(xml_.attributes().value(QStringLiteral("id")).toString());
-                if (builder_ && (!builder_->rule().takes(t.id) ||
-                                 std::any_of(entry.translations.begin(), entry.translations.end(),
-                                             [&](const auto& kept) { return kept.id == t.id; })))
-                    return false;
+                if (!keeps(doc, entry, t.id)) return false;
                 forEachChild([&](QStringView part) {
                     if (part == u"text")
                         t.text = text();
@@ -185,12 +209,44 @@ private:
                 entry.translations.push_back(std::move(t));
                 return true;
             });
-            if (builder_)
-                builder_->add(entry);
-            else
-                doc.entries.push_back(std::move(entry));
+            entryRead(doc, entry);
             return true;
         });
+    }
+
+    // The first version's entry: <e> holds the original <o> and translations
+    // <t>, each with its language in "l" and its pronunciation in "p"; the
+    // columns are the languages, counted in the order they come.
+    void readFirstVersionEntry(tools::KvtmlDocument& doc) {
+        tools::KvtmlEntry entry;
+        entry.line = static_cast<int>(xml_.lineNumber());
+        std::size_t column = 0;
+        forEachChild([&](QStringView child) {
+            if (child != (column == 0 ? u"o" : u"t")) return false;
+            const std::size_t k = column++;
+            if (k >= kMaxIdentifiers)
+                throw tools::ImportError(base::fillIn(msg::kTooManyIdentifiers,
+                                                      {std::to_string(kMaxIdentifiers), line()}));
+            const auto attributes = xml_.attributes();
+            const std::string language = utf8(attributes.value(QStringLiteral("l")).toString());
+            if (entries_ != Entries::Built) {
+                if (doc.identifiers.size() <= k)
+                    doc.identifiers.push_back({std::to_string(k), language, language});
+                else if (doc.identifiers[k].locale.empty())
+                    doc.identifiers[k].name = doc.identifiers[k].locale = language;
+            }
+            tools::KvtmlTranslation t;
+            t.id = std::to_string(k);
+            if (!keeps(doc, entry, t.id)) {
+                skip();
+                return true;
+            }
+            t.pronunciation = utf8(attributes.value(QStringLiteral("p")).toString());
+            t.text = text();
+            entry.translations.push_back(std::move(t));
+            return true;
+        });
+        entryRead(doc, entry);
     }
 
     void readInformation(tools::KvtmlDocument& doc) {
@@ -225,17 +281,18 @@ tools::KvtmlDocument readKvtmlHead(std::string_view bytes, const tools::ImportPr
     tools::checkXmlShape(bytes, &shape);
     tools::KvtmlDocument doc;
     Reader(bytes, progress, tools::kImportSteps / 10, tools::kImportSteps)
-        .read(doc, Entries::Skipped);
+        .read(doc, Entries::Previewed);
     return doc;
 }
 
 tools::ImportedBase readKvtmlBase(std::string_view bytes, const tools::KvtmlDocument& head,
+                                  const tools::CsvChoice& choice,
                                   const tools::ImportProgress* progress) {
     // A base holds no more text than the document, unless entity references
     // make it longer, and a record's line adds seven bytes to its texts.
     const std::size_t records =
         std::min<std::size_t>(bytes.size() / 8 + 2, tools::kMaxImportRecords);
-    tools::KvtmlBaseBuilder builder(head, bytes.size() + 7 * records + 256);
+    tools::KvtmlBaseBuilder builder(head, choice, bytes.size() + 7 * records + 256);
     tools::KvtmlDocument unused;
     Reader(bytes, progress, 0, tools::kImportSteps).read(unused, Entries::Built, &builder);
     return builder.finish();

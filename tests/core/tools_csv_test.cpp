@@ -1,4 +1,5 @@
 #include "tools/Csv.h"
+#include "tools/Markup.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,92 @@ TEST(CsvParser, DetectsTheSeparatorOfTheFirstRecord) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(tools::detectSeparator(c.text), c.separator);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Header lines, as Anki writes them and as the peers' CSV begins: no records.
+TEST(CsvHeader, KeyValueLinesAtTheStartSayHowToReadTheText) {
+    const std::string text = "\xEF\xBB\xBF#separator:Tab\r\n#html: true\n#tags column:3\n"
+                             "Title:,Животни\nAuthor:\n#1 is no header line\ncat\tкотка\n";
+    const tools::TextHeader header = tools::readTextHeader(text);
+    ASSERT_EQ(header.lines.size(), 5u);
+    EXPECT_EQ(*header.find("separator"), "Tab");
+    EXPECT_EQ(*header.find("html"), "true");
+    EXPECT_EQ(*header.find("tags column"), "3");
+    EXPECT_EQ(*header.find("title"), "Животни");
+    EXPECT_EQ(*header.find("author"), "");
+    EXPECT_EQ(header.find("deck"), nullptr);
+    EXPECT_EQ(header.lineCount, 5);
+    const auto rows = tools::parseCsv(text, '\t');
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].line, 6);
+    EXPECT_EQ(rows[0].fields, (std::vector<std::string>{"#1 is no header line"}));
+    EXPECT_EQ(tools::detectSeparator(text), '\t');
+    EXPECT_EQ(tools::detectSeparator("#separator:semicolon\na,b,c;d\n"), ';');
+    EXPECT_EQ(tools::detectSeparator("#separator:|\na,b|c\n"), '|');
+    EXPECT_EQ(tools::detectSeparator("#separator:Pipe\na,b|c\n"), '|');
+    // What is no header line: a word with a colon, a hash with no key.
+    EXPECT_TRUE(tools::readTextHeader("note: cats\n").lines.empty());
+    EXPECT_TRUE(tools::readTextHeader("#1: first\n").lines.empty());
+    EXPECT_TRUE(tools::readTextHeader("# :x\n").lines.empty());
+}
+
+TEST(CsvHeader, AOneLineDeckWithSemicolonsBetweenItsCardsIsSplitThere) {
+    struct Case {
+        std::string text;
+        char separator;
+        char card;
+    };
+    const Case cases[] = {
+        {"dog\tкуче;cat\tкотка;", '\t', ';'},
+        {"dog,куче;cat,котка\n", ',', ';'},
+        {"dog\tкуче;cat\tкотка\nsun\tслънце\n", '\t', 0}, // more than one line
+        {"\"a;b\",c;d\n", ',', 0},                        // a card without the separator
+        {"a;b\n", ';', 0},
+        {"one\tcard; only\n", '\t', 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(tools::detectCardSeparator(c.text, c.separator), c.card);
+    }
+    const auto rows = tools::parseCsv("dog\tкуче;\"c;t\"\tкотка;", '\t', ';');
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].fields, (std::vector<std::string>{"c;t", "котка"}));
+}
+
+TEST(HtmlFields, TagsGoEntitiesAreDecodedAndSoundsDropped) {
+    struct Case {
+        const char* html;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"<b>cat</b>", "cat"},
+        {"котка<br>(домашна)", "котка (домашна)"},
+        {"котка<br/><br />коте", "котка коте"},
+        {"<div>червен</div><div>алено</div>", "червен алено"},
+        {"Tom &amp; Jerry &lt;3&gt; &quot;x&quot; &#39;y&#x27;", "Tom & Jerry <3> \"x\" 'y'"},
+        {"куче,&nbsp;пес", "куче, пес"},
+        {"dog[sound:dog.mp3]", "dog"},
+        {"[sound:a.mp3] dog [SOUND:b.ogg]", "dog"},
+        {"<span style=\"color: red\">red</span>", "red"},
+        {"a < b and c > d", "a < b and c > d"},
+        {"&unknown; & &#0; &#xD800;", "&unknown; & &#0; &#xD800;"},
+        {"<style>.x{}</style>text", "text"},
+        {"  many   blanks\t ", "many blanks"},
+        {"&#1082;&#1091;&#1095;&#1077;", "куче"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        EXPECT_EQ(tools::htmlToText(c.html), c.text);
+        EXPECT_LE(tools::htmlToText(c.html).size(), std::string_view(c.html).size());
+    }
+    EXPECT_TRUE(tools::looksLikeHtml("котка<br>коте"));
+    EXPECT_TRUE(tools::looksLikeHtml("Tom &amp; Jerry"));
+    EXPECT_FALSE(tools::looksLikeHtml("Tom & Jerry"));
+    EXPECT_FALSE(tools::looksLikeHtml("a <tag> of no card program"));
 }
 
 } // namespace

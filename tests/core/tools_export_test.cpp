@@ -19,14 +19,23 @@ base::Grid tableOf(const std::string& utf8Lines) {
     return grid;
 }
 
+// The header lines our TSV begins with: the separator, the columns' names and
+// the kind of base.
+std::string tsvHead(const char* kind) {
+    return std::string("#separator:tab\n#html:false\n#columns:English\tBulgarian\tTranscription\t"
+                       "English counter\tBulgarian counter\n#base:") +
+           kind + "\n";
+}
+
 TEST(ExportTsv, FiveFieldsInUtf8QuotesDoubledInQuotedFields) {
     const auto table = tableOf("dog\tкуче\tдог\t3\t-1\tsixth\r\n"
                                "\t\t\t\t\t\r\n" // a cleared record is not exported
                                "say \"hi\"\tкажи \"здрасти\"\t\t\t\t\r\n"
                                "a,b;c\t&<>\n");
-    EXPECT_EQ(tools::tsvText(table), "dog\tкуче\tдог\t3\t-1\n"
-                                     "\"say \"\"hi\"\"\"\t\"кажи \"\"здрасти\"\"\"\t\t\t\n"
-                                     "a,b;c\t&<>\t\t\t\n");
+    EXPECT_EQ(tools::tsvText(table), tsvHead("sentences") +
+                                         "dog\tкуче\tдог\t3\t-1\n"
+                                         "\"say \"\"hi\"\"\"\t\"кажи \"\"здрасти\"\"\"\t\t\t\n"
+                                         "a,b;c\t&<>\t\t\t\n");
 }
 
 TEST(ExportTsv, ReadsBackAsTheSameRecordsCountersIncluded) {
@@ -97,7 +106,7 @@ TEST(ExportFile, KindByExtensionThroughTheAtomicWriter) {
     testutil::TempDir dir;
     const auto table = tableOf("dog\tкуче\r\n");
     EXPECT_EQ(tools::exportTable(table, dir.file("Out.TSV"), "t").records, 1);
-    EXPECT_EQ(readBytes(dir.file("Out.TSV")), "dog\tкуче\t\t\t\n");
+    EXPECT_EQ(readBytes(dir.file("Out.TSV")), tsvHead("sentences") + "dog\tкуче\t\t\t\n");
     try {
         tools::exportTable(table, dir.file("out.DBT"), "t");
         ADD_FAILURE();

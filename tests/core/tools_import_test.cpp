@@ -216,6 +216,15 @@ TEST(ImportKvtml, TakesTheEnglishAndBulgarianIdentifiersOrTheFirstTwo) {
         {"only Bulgarian marked", {{"0", "A", "bg"}, {"1", "B", "de"}}, "1", "0"},
         {"only English marked", {{"0", "A", "de"}, {"1", "B", "en_US"}}, "1", "0"},
         {"'eng' is no locale of English", {{"0", "A", "eng"}, {"1", "B", "bg"}}, "0", "1"},
+        // KWordQuiz writes one locale for every column: the names tell them apart.
+        {"one locale for all: the names decide",
+         {{"0", "Български", "en"}, {"1", "English", "en"}},
+         "1",
+         "0"},
+        {"one locale for all, no names: the locale and the order",
+         {{"0", "A", "en"}, {"1", "B", "en"}},
+         "0",
+         "1"},
         {"one identifier", {{"0", "A", "fr"}}, "0", ""},
         {"none", {}, "", ""},
     };
@@ -236,6 +245,64 @@ TEST(ImportKvtml, TakesTheEnglishAndBulgarianIdentifiersOrTheFirstTwo) {
         EXPECT_EQ(records[0].fields[tools::Transcription], en.empty() ? "" : "p" + en);
         EXPECT_EQ(records[0].fields[tools::Bulgarian], bg.empty() ? "" : "t" + bg);
     }
+}
+
+// The kind of base suggested: what the file says, a marker first, else short
+// cards (three words or fewer in nine of ten English and Bulgarian cells)
+// make a word list.
+TEST(ImportKind, ShortCardsMakeAWordListAndAFileMaySayOtherwise) {
+    using tools::KindHint;
+    struct Case {
+        const char* name;
+        std::string text;
+        KindHint hint;
+    };
+    std::string nineShort = "English,Bulgarian\n";
+    for (int i = 0; i < 9; ++i)
+        nineShort += "dog,\"куче, пес\"\n";
+    const Case cases[] = {
+        {"words", "dog,\"куче, пес\"\ncat,котка\n", KindHint::ShortCards},
+        {"sentences", "The cat sleeps on the mat.,Котката спи.\n", KindHint::Sentences},
+        {"a long Bulgarian side", "cat,котката спи на черги\n", KindHint::Sentences},
+        {"nine of ten short", nineShort + "The cat sleeps on the mat.,x\n", KindHint::ShortCards},
+        {"eight of ten short",
+         nineShort.substr(0, nineShort.rfind("dog")) + "a b c d,x\na b c d,x\n",
+         KindHint::Sentences},
+        {"the marker first", "Wordsworth is a poet,x\nThe cat sleeps on the mat.,y\n",
+         KindHint::Marker},
+        {"said by our export", "#base:sentences\ndog\tкуче\n", KindHint::SaidSentences},
+        {"said words", "#base:words\nThe cat sleeps on the mat.\tx\n", KindHint::SaidWords},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source = tools::readCsvSource("in.txt", c.text);
+        EXPECT_EQ(tools::kindHint(source.rows, source.choice, tools::saidWordList(source.header)),
+                  c.hint);
+        EXPECT_EQ(source.choice.wordList, tools::isWordListHint(c.hint));
+    }
+}
+
+TEST(ImportKind, AWordListBeginsWithTheMarkerUnlessItsFirstRecordIsOne) {
+    const std::string marker = utf8ToCp1251("WORDS\tдуми\tуордс\t\t\t\r\n");
+    tools::CsvChoice choice{',', false, {0, 1, -1, -1, -1}, true};
+    EXPECT_EQ(tools::buildCsvBase("dog,\"куче, пес\"\n", choice).bytes,
+              marker + utf8ToCp1251("dog\tкуче, пес\t\t\t\t\r\n"));
+    EXPECT_EQ(tools::buildCsvBase("WORDS,думи\ndog,куче\n", choice).bytes,
+              utf8ToCp1251("WORDS\tдуми\t\t\t\t\r\ndog\tкуче\t\t\t\t\r\n"));
+    choice.wordList = false;
+    EXPECT_EQ(tools::buildCsvBase("dog,куче\n", choice).bytes,
+              utf8ToCp1251("dog\tкуче\t\t\t\t\r\n"));
+}
+
+TEST(ImportColumns, ASwapTradesTheLanguagesAndTheirParts) {
+    using tools::ColumnMapping;
+    EXPECT_EQ(tools::swapLanguages({0, 1, 2, 3, 4}), (ColumnMapping{1, 0, 2, 3, 4}));
+    EXPECT_EQ(tools::swapLanguages({0, -1, -1, -1, -1}), (ColumnMapping{-1, 0, -1, -1, -1}));
+    // A vocabulary's columns come in pairs (text, pronunciation) by language:
+    // the transcription follows English to the other language's pronunciation.
+    EXPECT_EQ(tools::swapLanguages({2, 0, 3, -1, -1}, 2), (ColumnMapping{0, 2, 1, -1, -1}));
+    EXPECT_EQ(tools::swapLanguages(tools::swapLanguages({2, 0, 3, -1, -1}, 2), 2),
+              (ColumnMapping{2, 0, 3, -1, -1}));
 }
 
 TEST(ImportKvtml, AnEntryWithoutATranslationLeavesItsFieldEmpty) {

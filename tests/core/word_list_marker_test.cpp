@@ -63,11 +63,11 @@ std::vector<std::string> englishOf(const base::Grid& table, const std::vector<in
     return out;
 }
 
-// The first field of every line of TSV text.
+// The first field of every line of TSV text but its header lines.
 std::vector<std::string> firstFields(const std::string& text) {
     std::vector<std::string> out;
     for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1)
-        out.push_back(cp(text.substr(at, text.find('\t', at) - at)));
+        if (text[at] != '#') out.push_back(cp(text.substr(at, text.find('\t', at) - at)));
     return out;
 }
 
@@ -158,7 +158,8 @@ TEST(WordListMarker, AVocabularyOfAWordListImportsWithItsMarker) {
     const base::Grid table = tableOf("WORDS");
     EXPECT_NE(tools::kvtmlText(table, "t").find("  <category>WORDS</category>\n"),
               std::string::npos);
-    EXPECT_EQ(tools::kvtmlText(tableOf("The cat sleeps."), "t").find("<category>"),
+    EXPECT_NE(tools::kvtmlText(tableOf("The cat sleeps."), "t")
+                  .find("  <category>SENTENCES</category>\n"),
               std::string::npos);
 
     auto entry = [](const char* english, const char* bulgarian) {

@@ -115,7 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         outcomeOf([&] { return tools::buildBase(tools::kvtmlRecords(ui::readKvtml(in[0]))); });
     Outcome streamed;
     const std::size_t peak = fuzz::heapPeak([&] {
-        streamed = outcomeOf([&] { return ui::readKvtmlBase(in[0], ui::readKvtmlHead(in[0])); });
+        streamed = outcomeOf([&] {
+            const auto head = ui::readKvtmlHead(in[0]);
+            return ui::readKvtmlBase(in[0], head, tools::kvtmlChoice(head));
+        });
     });
     FUZZ_CHECK_EQ(streamed, whole);
     if (!qt.doctype) FUZZ_CHECK(peak <= 6 * in[0].size() + (256u << 10));

@@ -131,11 +131,15 @@ TEST_F(CommandLine, ImportsCsvByItsHeaderIntoANewBase) {
     const Outcome run =
         torvik("--import " + quoted(file("deck.csv")) + " " + quoted(file("out.DBT")));
     EXPECT_EQ(run.status, 0) << run.err;
+    // Short cards: a word list, said with the option that makes it a sentence list.
     EXPECT_EQ(readBytes(file("out.DBT")),
-              cp("dog\tкуче\tдог\t\t\t\r\nsay \"hi\"\tкажи \"здрасти\"; моля\t\t\t\t\r\n"
+              cp("WORDS\tдуми\tуордс\t\t\t\r\n"
+                 "dog\tкуче\tдог\t\t\t\r\nsay \"hi\"\tкажи \"здрасти\"; моля\t\t\t\t\r\n"
                  "Stra?e\tулица\t\t\t\t\r\n"));
     EXPECT_EQ(run.err, "1 знак не се побира в Windows-1251 и ще бъде записан като „?“ (ред 5)\n"
-                       "Внесени са 3 записа във файла „" +
+                       "Базата ще бъде списък с думи (картите са кратки); --sentences я прави "
+                       "списък с изречения\n"
+                       "Внесени са 4 записа във файла „" +
                            file("out.DBT") + "“\n");
 }
 
@@ -143,16 +147,16 @@ TEST_F(CommandLine, ImportOptionsChooseSeparatorHeaderAndColumns) {
     writeBytes(file("deck.txt"), "en,bg\tx\ndog,куче\t3\n");
     // By content the TAB separates; told otherwise, the commas do.
     Outcome run = torvik("--import " + quoted(file("deck.txt")) + " " + quoted(file("a.DBT")) +
-                         " --separator=, --no-header --columns=2,1,,0");
+                         " --separator=, --no-header --columns=2,1,,0 --sentences");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readBytes(file("a.DBT")), cp("bg x\ten\t\t\t\t\r\nкуче 3\tdog\t\t\t\t\r\n"));
     run = torvik("--import " + quoted(file("deck.txt")) + " " + quoted(file("b.DBT")) +
-                 " --header --columns=1,0,0,2");
+                 " --header --columns=1,0,0,2 --sentences");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readBytes(file("b.DBT")), cp("dog,куче\t\t\t3\t\t\r\n"));
     // A column of text chosen as a counter is written as it is, and said.
     run = torvik("--import " + quoted(file("deck.txt")) + " " + quoted(file("c.DBT")) +
-                 " --no-header --columns=1,0,0,2");
+                 " --no-header --columns=1,0,0,2 --sentences");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readBytes(file("c.DBT")), cp("en,bg\t\t\tx\t\t\r\ndog,куче\t\t\t3\t\t\r\n"));
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
@@ -161,8 +165,8 @@ TEST_F(CommandLine, ImportOptionsChooseSeparatorHeaderAndColumns) {
 
 TEST_F(CommandLine, ImportsKvtmlByContentWithTheMarkedLanguages) {
     std::filesystem::copy_file(kData + "/deck.kvtml", file("deck.xml"));
-    const Outcome run =
-        torvik("--import " + quoted(file("deck.xml")) + " " + quoted(file("out.DBT")));
+    const Outcome run = torvik("--import " + quoted(file("deck.xml")) + " " +
+                               quoted(file("out.DBT")) + " --sentences");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readBytes(file("out.DBT")),
               cp("dog\tкуче\tдог\t\t\t\r\ncat <&> \"kitten\"\tкотка и коте\t\t\t\t\r\n"
@@ -178,7 +182,7 @@ TEST_F(CommandLine, FailuresSayWhatFailedAndWriteNothing) {
     writeBytes(file("ok.csv"), "a,b\n");
     writeBytes(file("bad.csv"), "a,b\n\"open,c\n");
     writeBytes(file("bad.kvtml"), "<kvtml version=\"2.0\"><entries><entry></kvtml>");
-    writeBytes(file("old.kvtml"), "<kvtml version=\"1.0\"><e><o>a</o></e></kvtml>");
+    writeBytes(file("v3.kvtml"), "<kvtml version=\"3.0\"><e><o>a</o></e></kvtml>");
     writeBytes(file("binary.csv"), std::string("PK\x03\x04\0\0", 6));
     writeBytes(file("cp1251.csv"), cp("куче,dog\n"));
     struct Case {
@@ -195,8 +199,8 @@ TEST_F(CommandLine, FailuresSayWhatFailedAndWriteNothing) {
         {"--import " + quoted(file("bad.kvtml")) + " " + quoted(file("o.DBT")), 1,
          "Внасянето не успя: Грешка в XML на ред 1: Отварящият и затварящият елемент не "
          "съвпадат.\n"},
-        {"--import " + quoted(file("old.kvtml")) + " " + quoted(file("o.DBT")), 1,
-         "Внасянето не успя: Поддържа се само kvtml версия 2, а файлът е версия „1.0“\n"},
+        {"--import " + quoted(file("v3.kvtml")) + " " + quoted(file("o.DBT")), 1,
+         "Внасянето не успя: Поддържа се само kvtml версия 1 и 2, а файлът е версия „3.0“\n"},
         {"--import " + quoted(file("binary.csv")) + " " + quoted(file("o.DBT")), 1,
          "Внасянето не успя: Файлът не е текст: нулев байт на ред 1\n"},
         {"--import " + quoted(file("cp1251.csv")) + " " + quoted(file("o.DBT")), 1,
@@ -206,7 +210,7 @@ TEST_F(CommandLine, FailuresSayWhatFailedAndWriteNothing) {
              "\". No such file or directory.\n"},
         {"--import " + quoted(file("ok.csv")), 2,
          "Неправилни аргументи за --import; вижте --help\n"},
-        {"--import " + quoted(file("ok.csv")) + " " + quoted(file("o.DBT")) + " --separator=x", 2,
+        {"--import " + quoted(file("ok.csv")) + " " + quoted(file("o.DBT")) + " --separator=ab", 2,
          "Неправилни аргументи за --import; вижте --help\n"},
         {"--import " + quoted(file("ok.csv")) + " " + quoted(file("o.DBT")) +
              " --columns=1,2,3,4,5,6",
@@ -284,7 +288,118 @@ TEST_F(CommandLine, AWordListLeavesItsMarkerOutAndComesBackAWordList) {
 
     run = torvik("--export " + quoted(file("Words.DBT")) + " " + quoted(file("w.tsv")));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readBytes(file("w.tsv")), "cat\tкотка\tкет\t1\t\nbig,large\tголям\tбиг,лардж\t\t2\n");
+    EXPECT_EQ(readBytes(file("w.tsv")),
+              "#separator:tab\n#html:false\n#columns:English\tBulgarian\tTranscription\t"
+              "English counter\tBulgarian counter\n#base:words\n"
+              "cat\tкотка\tкет\t1\t\nbig,large\tголям\tбиг,лардж\t\t2\n");
+    run = torvik("--import " + quoted(file("w.tsv")) + " " + quoted(file("tback.DBT")));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes(file("tback.DBT")), cp("WORDS\tдуми\tуордс\t\t\t\r\n"
+                                               "cat\tкотка\tкет\t1\t\t\r\n"
+                                               "big,large\tголям\tбиг,лардж\t\t2\t\r\n"));
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+              "Базата ще бъде списък с думи, както казва файлът; --sentences я прави списък с "
+              "изречения");
+}
+
+// A sentence list of short sentences goes out as one and comes back as one,
+// through either format, though its cards alone would make a word list.
+TEST_F(CommandLine, ASentenceListOfShortCardsComesBackASentenceList) {
+    const std::string base = cp("Go!\tТръгвай!\t\t\t\t\r\nSit down.\tСедни.\t\t2\t\t\r\n");
+    writeBytes(file("s.DBT"), base);
+    for (const char* kind : {".tsv", ".kvtml"}) {
+        SCOPED_TRACE(kind);
+        const std::string out = file(std::string("s") + kind);
+        ASSERT_EQ(torvik("--export " + quoted(file("s.DBT")) + " " + quoted(out)).status, 0);
+        const std::string back = file(std::string("back") + kind + ".DBT");
+        const Outcome run = torvik("--import " + quoted(out) + " " + quoted(back));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readBytes(back).substr(0, 4), "Go!\t");
+        EXPECT_NE(run.err.find("Базата ще бъде списък с изречения, както казва файлът"),
+                  std::string::npos)
+            << run.err;
+    }
+    // Without a word of its kind, short cards make a word list; the option says otherwise.
+    writeBytes(file("plain.csv"), "Go!,Тръгвай!\nSit down.,Седни.\n");
+    Outcome run = torvik("--import " + quoted(file("plain.csv")) + " " + quoted(file("w.DBT")));
+    EXPECT_EQ(readBytes(file("w.DBT")).substr(0, 6), "WORDS\t");
+    run = torvik("--import " + quoted(file("plain.csv")) + " " + quoted(file("s2.DBT")) +
+                 " --sentences");
+    EXPECT_EQ(readBytes(file("s2.DBT")),
+              cp("Go!\tТръгвай!\t\t\t\t\r\nSit down.\tСедни.\t\t\t\t\r\n"));
+    EXPECT_EQ(run.err, "Внесени са 2 записа във файла „" + file("s2.DBT") + "“\n")
+        << "a kind chosen is not said";
+}
+
+// Decks as other programs write them, each with the base it gives.
+TEST_F(CommandLine, DecksOfOtherProgramsGiveTheirRecords) {
+    const std::string marker = "WORDS\tдуми\tуордс\t\t\t\r\n";
+    struct Case {
+        const char* name;
+        std::string file; // in the test data, or written from `text`
+        std::string text;
+        std::string base; // UTF-8
+    };
+    const Case cases[] = {
+        // KWordQuiz gives every column the locale "en": its names tell them apart.
+        {"KWordQuiz, Bulgarian first", "kwordquiz-bg-first.kvtml", "",
+         marker + "dog\tкуче, пес\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\n"},
+        {"KVTML 1", "version1.kvtml", "",
+         marker + "red\tчервен\tred\t\t\t\r\nblack & white\tчерно-бял\tблек\t\t\t\r\n"
+                  "green\tзелен\t\t\t\t\r\n"},
+        // Anki's "Notes in Plain Text": its header lines say the separator, that the
+        // fields are HTML, and which columns hold no field.
+        {"Anki notes", "anki-notes.txt", "",
+         marker + "cat\tкотка (домашна)\t\t\t\t\r\ndog & puppy\tкуче, пес\t\t\t\t\r\n"
+                  "red\tчервен алено\t\t\t\t\r\n"},
+        {"Mnemosyne's HTML without a header", "mnemosyne.txt", "",
+         marker + "cat kitten\tкотка & коте\t\t\t\t\r\nthe <b> tag\tетикет\t\t\t\t\r\n"},
+        {"Quizlet, ';' between the cards", "quizlet.txt", "",
+         marker + "dog\tкуче\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\nsun\tслънце\t\t\t\t\r\n"},
+        {"KWordQuiz's CSV with its title and author", "kwordquiz.csv", "",
+         marker + "dog\tкуче\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\n"},
+        {"Anki's headers with blanks", "blanks.txt",
+         "#separator: Semicolon\n#html: false\ndog;<b>куче</b>\n",
+         marker + "dog\t<b>куче</b>\t\t\t\t\r\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string in = c.text.empty() ? kData + "/" + c.file : file(c.file);
+        if (!c.text.empty()) writeBytes(in, c.text);
+        const std::string out = file("deck" + std::to_string(n++) + ".DBT");
+        const Outcome run = torvik("--import " + quoted(in) + " " + quoted(out));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readBytes(out), cp(c.base)) << run.err;
+    }
+}
+
+// A separator given on the command line is the one the text is read with:
+// the guessed one, which fails on this text, is never tried first.
+TEST_F(CommandLine, AGivenSeparatorIsReadWithBeforeTheGuessFails) {
+    writeBytes(file("deck.csv"), "Words\ncat\tкотка, \"коте\nbig,\"x\n");
+    Outcome run = torvik("--import " + quoted(file("deck.csv")) + " " + quoted(file("a.DBT")));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Внасянето не успя: Кавичките, отворени на ред 3, не са затворени\n");
+    run = torvik("--import " + quoted(file("deck.csv")) + " " + quoted(file("a.DBT")) +
+                 " --separator=tab --sentences");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes(file("a.DBT")),
+              cp("Words\t\t\t\t\t\r\ncat\tкотка, \"коте\t\t\t\t\r\nbig,\"x\t\t\t\t\t\r\n"));
+}
+
+// One record that holds a whole deck is said, with the way out.
+TEST_F(CommandLine, ARecordThatSwallowsTheFileIsSaid) {
+    writeBytes(file("deck.txt"), "dog,куче|cat,котка|sun,слънце|one,едно|two,две|six,шест");
+    Outcome run = torvik("--import " + quoted(file("deck.txt")) + " " + quoted(file("a.DBT")));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+              "Целият файл е един запис с 7 полета: може би картите са разделени с друг знак "
+              "(--card-separator или „Между картите“)");
+    run = torvik("--import " + quoted(file("deck.txt")) + " " + quoted(file("b.DBT")) +
+                 " '--card-separator=|' --sentences");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes(file("b.DBT")).substr(0, 24), cp("dog\tкуче\t\t\t\t\r\ncat\tкотка\t"));
 }
 
 // The example vocabularies of Debian's package of KDE's flash-card program,
@@ -445,7 +560,8 @@ TEST(KvtmlReader, RefusesWhatIsNoVocabularyAndSurvivesEntityBombs) {
     const Case cases[] = {
         {"", "Грешка в XML на ред 1: Неочакван край на документа."},
         {"<html><body/></html>", "Това не е речник kvtml: основният елемент е <html>"},
-        {"<kvtml><entries/></kvtml>", "Поддържа се само kvtml версия 2, а файлът е версия „“"},
+        {"<kvtml version=\"3\"><entries/></kvtml>",
+         "Поддържа се само kvtml версия 1 и 2, а файлът е версия „3“"},
         {"<kvtml version=\"2.0\">\n<entries>\n<entry>\n</kvtml>",
          "Грешка в XML на ред 4: Отварящият и затварящият елемент не съвпадат."},
         {std::string("\x89PNG\r\n\x1a\n\0\0", 10),

@@ -55,21 +55,25 @@ TEST_F(ImportDialogTest, StartsWithTheGuessAndPreviewsEveryChange) {
     EXPECT_EQ(dialog.ColumnBoxes[tools::English]->currentText(), q("Колона 2 (English)"));
     EXPECT_EQ(dialog.ColumnBoxes[tools::Bulgarian]->currentText(), q("Колона 1 (Bulgarian)"));
     EXPECT_EQ(dialog.ColumnBoxes[tools::Transcription]->currentText(), q("(няма)"));
-    EXPECT_EQ(dialog.Preview->model()->rowCount(), 3);
-    EXPECT_EQ(cell(dialog, 1, 0), "cat");
-    EXPECT_EQ(cell(dialog, 1, 1), q("котка; коте"));
+    // Short cards make a word list: the marker comes first.
+    EXPECT_EQ(dialog.KindBox->currentText(), q("списък с думи"));
+    EXPECT_EQ(dialog.KindHint->text(), q("предложено: картите са кратки"));
+    EXPECT_EQ(dialog.Preview->model()->rowCount(), 4);
+    EXPECT_EQ(cell(dialog, 0, 0), "WORDS");
+    EXPECT_EQ(cell(dialog, 2, 0), "cat");
+    EXPECT_EQ(cell(dialog, 2, 1), q("котка; коте"));
     EXPECT_EQ(dialog.Status->text(), q("Записи: 3"));
 
     // The third column as the transcription: its "ü" shows as the base will hold it.
     choose(dialog.ColumnBoxes[tools::Transcription], 3);
     EXPECT_EQ(dialog.ColumnBoxes[tools::Transcription]->currentText(), q("Колона 3 (Note)"));
-    EXPECT_EQ(cell(dialog, 1, 2), "?");
+    EXPECT_EQ(cell(dialog, 2, 2), "?");
     // No header: the first line is a record, the columns go by their order.
     QTest::mouseClick(dialog.HeaderBox, Qt::LeftButton, {},
                       QPoint(8, dialog.HeaderBox->height() / 2));
     EXPECT_FALSE(dialog.HeaderBox->isChecked());
-    EXPECT_EQ(dialog.Preview->model()->rowCount(), 4);
-    EXPECT_EQ(cell(dialog, 0, 0), "Bulgarian");
+    EXPECT_EQ(dialog.Preview->model()->rowCount(), 5);
+    EXPECT_EQ(cell(dialog, 1, 0), "Bulgarian");
     EXPECT_EQ(dialog.Status->text(), q("Записи: 4"));
     const tools::CsvChoice choice = dialog.choice();
     EXPECT_EQ(choice.separator, ';');
@@ -93,6 +97,10 @@ TEST_F(ImportDialogTest, TabLeavesThePreviewAndTheBoxesAreNamedByTheirLabels) {
     testutil::pressKey(&dialog, Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), dialog.Preview);
     testutil::pressKey(&dialog, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.KindBox);
+    testutil::pressKey(&dialog, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.SwapButton);
+    testutil::pressKey(&dialog, Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), dialog.ColumnBoxes[tools::BulgarianCounter]);
 
     const char* labels[] = {"Английски", "Български", "Транскрипция", "Брояч англ.", "Брояч бълг."};
@@ -105,6 +113,7 @@ TEST_F(ImportDialogTest, TabLeavesThePreviewAndTheBoxesAreNamedByTheirLabels) {
         EXPECT_EQ(buddies, 1) << labels[t];
     }
     EXPECT_EQ(dialog.SeparatorBox->accessibleName(), q("Разделител"));
+    EXPECT_EQ(dialog.KindBox->accessibleName(), q("Вид на базата"));
 }
 
 TEST_F(ImportDialogTest, ASeparatorThatBreaksTheQuotingIsShownAndCannotBeTaken) {
@@ -120,8 +129,105 @@ TEST_F(ImportDialogTest, ASeparatorThatBreaksTheQuotingIsShownAndCannotBeTaken) 
     EXPECT_EQ(dialog.Preview->model()->rowCount(), 0);
     choose(dialog.SeparatorBox, -1); // commas again
     EXPECT_TRUE(dialog.OkButton->isEnabled());
-    EXPECT_EQ(dialog.Preview->model()->index(0, 0).data().toString(), "a;b");
+    EXPECT_EQ(dialog.Preview->model()->index(1, 0).data().toString(), "a;b");
     EXPECT_EQ(dialog.Status->text(), q("Записи: 1"));
+}
+
+// A text the guessed separator cannot read still opens the dialog, with the
+// error where the preview would be, so the learner can choose another.
+TEST_F(ImportDialogTest, ATextTheGuessCannotReadCanBeReadWithAnotherSeparator) {
+    load("deck.csv", "Words\ncat\tкотка, \"коте\nbig,\"x\n");
+    ui::ImportDialog dialog(source);
+    dialog.show();
+    ASSERT_TRUE(testutil::activate(&dialog));
+    EXPECT_EQ(dialog.Status->text(), q("Кавичките, отворени на ред 3, не са затворени"));
+    EXPECT_FALSE(dialog.OkButton->isEnabled());
+    choose(dialog.SeparatorBox, 2); // TAB
+    EXPECT_EQ(dialog.SeparatorBox->currentText(), q("табулация"));
+    EXPECT_TRUE(dialog.OkButton->isEnabled());
+    EXPECT_EQ(dialog.Status->text(), q("Записи: 3"));
+    EXPECT_EQ(cell(dialog, 1, 1), q("котка, \"коте"));
+}
+
+// Anki's header lines set the separator and the HTML box; the box, clicked,
+// shows the fields as they are.
+TEST_F(ImportDialogTest, AnAnkiFilesHtmlIsCleanedUnlessTheLearnerSaysNot) {
+    writeBytes(dir.file("notes.txt"), readBytes(TRAINER_TEST_DATA_DIR "/anki-notes.txt"));
+    source = ui::readImportSource(dir.file("notes.txt"));
+    ui::ImportDialog dialog(source);
+    dialog.show();
+    ASSERT_TRUE(testutil::activate(&dialog));
+    EXPECT_EQ(dialog.SeparatorBox->currentText(), q("табулация"));
+    EXPECT_TRUE(dialog.HtmlBox->isChecked());
+    EXPECT_EQ(dialog.ColumnBoxes[tools::English]->currentText(), q("Колона 4"));
+    EXPECT_EQ(dialog.ColumnBoxes[tools::Bulgarian]->currentText(), q("Колона 5"));
+    EXPECT_EQ(cell(dialog, 1, 0), "cat");
+    EXPECT_EQ(cell(dialog, 2, 1), q("куче, пес"));
+    QTest::mouseClick(dialog.HtmlBox, Qt::LeftButton, {}, QPoint(8, dialog.HtmlBox->height() / 2));
+    EXPECT_FALSE(dialog.HtmlBox->isChecked());
+    EXPECT_EQ(cell(dialog, 1, 0), "<b>cat</b>");
+    EXPECT_FALSE(dialog.choice().html);
+}
+
+// Quizlet's ';' between the cards: guessed, shown, and changeable.
+TEST_F(ImportDialogTest, TheCardSeparatorSplitsAOneLineDeck) {
+    load("quizlet.txt", "dog\tкуче;cat\tкотка;sun\tслънце");
+    ui::ImportDialog dialog(source);
+    dialog.show();
+    ASSERT_TRUE(testutil::activate(&dialog));
+    EXPECT_EQ(dialog.CardBox->currentText(), q("точка и запетая ;"));
+    EXPECT_EQ(dialog.Status->text(), q("Записи: 3"));
+    choose(dialog.CardBox, -1); // line ends only
+    EXPECT_EQ(dialog.CardBox->currentText(), q("нов ред"));
+    EXPECT_EQ(dialog.Status->text(), q("Записи: 1"));
+    EXPECT_EQ(cell(dialog, 1, 1), q("куче;cat"));
+    choose(dialog.CardBox, 1);
+    EXPECT_EQ(dialog.choice().cardSeparator, ';');
+}
+
+// A vocabulary gets the same preview and choice: its languages are the
+// columns, named; the swap trades English and Bulgarian with their
+// pronunciations; the kind of base is the learner's to change.
+TEST_F(ImportDialogTest, AVocabularysLanguagesAreColumnsThatASwapTrades) {
+    std::string xml = readBytes(TRAINER_TEST_DATA_DIR "/deck.kvtml");
+    // Both languages "en", as KWordQuiz writes them: the names decide.
+    xml.replace(xml.find("<locale>bg</locale>"), 19, "<locale>en</locale>");
+    load("deck.kvtml", xml);
+    ui::ImportDialog dialog(source);
+    dialog.show();
+    ASSERT_TRUE(testutil::activate(&dialog));
+    EXPECT_FALSE(dialog.SeparatorBox->isVisible());
+    EXPECT_FALSE(dialog.HeaderBox->isVisible());
+    EXPECT_EQ(dialog.ColumnBoxes[tools::English]->currentText(), q("Колона 3 (English)"));
+    EXPECT_EQ(dialog.ColumnBoxes[tools::Bulgarian]->currentText(), q("Колона 1 (Български)"));
+    EXPECT_EQ(dialog.ColumnBoxes[tools::Transcription]->currentText(),
+              q("Колона 4 (English, произношение)"));
+    EXPECT_EQ(cell(dialog, 1, 0), "dog");
+    EXPECT_EQ(cell(dialog, 1, 2), q("дог"));
+
+    QTest::mouseClick(dialog.SwapButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.ColumnBoxes[tools::English]->currentText(), q("Колона 1 (Български)"));
+    EXPECT_EQ(dialog.ColumnBoxes[tools::Transcription]->currentText(),
+              q("Колона 2 (Български, произношение)"));
+    EXPECT_EQ(cell(dialog, 1, 0), q("куче"));
+    EXPECT_EQ(cell(dialog, 1, 1), "dog");
+    EXPECT_EQ(cell(dialog, 1, 2), "");
+    QTest::mouseClick(dialog.SwapButton, Qt::LeftButton);
+    EXPECT_EQ(cell(dialog, 1, 0), "dog");
+
+    // Short cards: a word list, said so; the learner makes it a sentence list.
+    EXPECT_EQ(dialog.KindBox->currentText(), q("списък с думи"));
+    EXPECT_EQ(cell(dialog, 0, 0), "WORDS");
+    choose(dialog.KindBox, 1);
+    EXPECT_EQ(dialog.KindBox->currentText(), q("списък с изречения"));
+    EXPECT_EQ(cell(dialog, 0, 0), "dog");
+    EXPECT_EQ(dialog.Preview->model()->rowCount(), 3);
+    const tools::CsvChoice choice = dialog.choice();
+    EXPECT_FALSE(choice.wordList);
+    EXPECT_EQ(choice.columns, (tools::ColumnMapping{2, 0, 3, -1, -1}));
+    // The base is what the preview showed.
+    const tools::ImportedBase base = ui::importBase(source, choice);
+    EXPECT_EQ(base.bytes.substr(0, base.bytes.find('\n') + 1), cp("dog\tкуче\tдог\t\t\t\r\n"));
 }
 
 class MenuImport : public testutil::FormsTest {
@@ -141,7 +247,9 @@ TEST_F(MenuImport, ACsvTextBecomesANewBaseAfterTheReport) {
     dialogs.confirmAnswers.push_back(true);
     dialogs.saveAnswers.push_back(qpath(file("new")));
     FormChoice->FileImport->trigger();
-    EXPECT_EQ(readBytes(file("new.DBT")), cp("Stra?e\tулица\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\n"));
+    // Short cards: a word list, its marker first.
+    EXPECT_EQ(readBytes(file("new.DBT")),
+              cp("WORDS\tдуми\tуордс\t\t\t\r\nStra?e\tулица\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\n"));
     EXPECT_EQ(dialogs.take(),
               (QStringList{"open: " + q("Речници и текст (*.kvtml *.csv *.tsv *.tab *.txt);;"
                                         "Всички файлове (*)"),
@@ -149,7 +257,7 @@ TEST_F(MenuImport, ACsvTextBecomesANewBaseAfterTheReport) {
                            "confirm: " + q("1 знак не се побира в Windows-1251 и ще бъде записан "
                                            "като „?“ (ред 2)\n\nДа продължа ли?"),
                            "save: " + q("Име на новата база / DBT (*.DBT)"),
-                           "confirm: " + q("Внесени са 2 записа във файла „") +
+                           "confirm: " + q("Внесени са 3 записа във файла „") +
                                qpath(file("new.DBT")) + q("“\n\nДа заредя ли „new.DBT“?")}));
     EXPECT_EQ(readBytes(file("words.DBT")), "dog\t" + cp("куче") + "\t\t2\t1\r\n");
     EXPECT_EQ(title(), "words.DBT") << "No keeps the base that is loaded";
@@ -165,6 +273,8 @@ TEST_F(MenuImport, YesLoadsTheNewBaseAsTheLoadCommandWould) {
     FormChoice->MaskEdit1->setText("2");
     FormChoice->N3->trigger(); // sort on, turned off by the load
     dialogs.openAnswers.push_back(qpath(other.file("deck.tsv")));
+    // Imported as a sentence list.
+    dialogs.columnAnswers.push_back(tools::CsvChoice{'\t', false, {0, 1, -1, -1, -1}, false});
     dialogs.saveAnswers.push_back(qpath(other.file("deck.DBT")));
     dialogs.confirmAnswers.push_back(true);
     FormChoice->FileImport->trigger();
@@ -205,7 +315,8 @@ TEST_F(MenuImport, ANameWhoseAddedSuffixNamesAFileAsksBeforeReplacingIt) {
     dialogs.saveAnswers.push_back(qpath(file("mine")));
     dialogs.confirmAnswers.push_back(true);
     FormChoice->FileImport->trigger();
-    EXPECT_EQ(readBytes(file("mine.DBT")), cp("cat\tкотка\t\t\t\t\r\n"));
+    EXPECT_EQ(readBytes(file("mine.DBT")),
+              cp("WORDS\tдуми\tуордс\t\t\t\r\ncat\tкотка\t\t\t\t\r\n"));
 
     writeBytes(file("out.kvtml"), "mine");
     dialogs.saveAnswers.push_back(qpath(file("out")));
@@ -227,20 +338,23 @@ TEST_F(MenuImport, NoToTheReportOrACancelWritesNothing) {
     EXPECT_EQ(dialogs.saveAnswers.size(), 1u) << "the name is not asked";
 }
 
-TEST_F(MenuImport, KvtmlNeedsNoColumnsAndRefusedTextIsTold) {
+TEST_F(MenuImport, KvtmlHasItsColumnsChosenTooAndRefusedTextIsTold) {
     std::filesystem::copy_file(TRAINER_TEST_DATA_DIR "/deck.kvtml", file("deck.kvtml"));
     dialogs.openAnswers.push_back(qpath(file("deck.kvtml")));
     dialogs.confirmAnswers.push_back(true);
     dialogs.saveAnswers.push_back(qpath(file("animals.DBT")));
     FormChoice->FileImport->trigger();
-    EXPECT_EQ(readBytes(file("animals.DBT")).rfind(cp("dog\tкуче\tдог\t"), 0), 0u);
-    EXPECT_FALSE(dialogs.take().contains("columns"));
+    EXPECT_EQ(
+        readBytes(file("animals.DBT")).rfind(cp("WORDS\tдуми\tуордс\t\t\t\r\ndog\tкуче\tдог\t"), 0),
+        0u);
+    EXPECT_TRUE(dialogs.take().contains("columns"));
 
     writeBytes(file("bad.csv"), "a\n\"b\n");
     dialogs.openAnswers.push_back(qpath(file("bad.csv")));
     FormChoice->FileImport->trigger();
     EXPECT_EQ(dialogs.take(), (QStringList{"open: " + q("Речници и текст (*.kvtml *.csv *.tsv "
                                                         "*.tab *.txt);;Всички файлове (*)"),
+                                           "columns",
                                            "message: " + q("Кавичките, отворени на ред 2, не са "
                                                            "затворени")}));
     dialogs.openAnswers.push_back(qpath(file("missing.csv")));
@@ -273,7 +387,7 @@ TEST_F(MenuImport, ALargeImportShowsItsProgressAndACancelWritesNothing) {
     const QString save = "save: " + q("Име на новата база / DBT (*.DBT)");
     const Case cases[] = {
         {"big.csv", csv, {open, reading.arg("big.csv"), "columns", building, save}},
-        {"big.kvtml", kvtml, {open, reading.arg("big.kvtml"), building, save}},
+        {"big.kvtml", kvtml, {open, reading.arg("big.kvtml"), "columns", building, save}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,7 +418,8 @@ TEST_F(MenuImport, ALargeImportShowsItsProgressAndACancelWritesNothing) {
             if (!m.startsWith("message: ") && !m.startsWith("confirm: ")) shown << m;
         }
         EXPECT_EQ(shown, c.dialogs);
-        EXPECT_EQ(readBytes(out).rfind("word0\t", 0), 0u);
+        // One-word cards: a word list.
+        EXPECT_EQ(readBytes(out).rfind(cp("WORDS\tдуми\tуордс\t\t\t\r\nword0\t"), 0), 0u);
 
         // A cancel while the file is read, then while the base is built.
         std::filesystem::remove(out);
@@ -333,7 +448,9 @@ TEST_F(MenuImport, TheQuestionTableGoesOutWithItsUnsavedChanges) {
     FormChoice->questionTable().setCell(2, 1, cp("пес & куче"));
     dialogs.saveAnswers.push_back(qpath(file("out.tsv")));
     FormChoice->FileExport->trigger();
-    EXPECT_EQ(readBytes(file("out.tsv")), "dog\tпес & куче\t\t2\t1\n");
+    EXPECT_EQ(readBytes(file("out.tsv")),
+              "#separator:tab\n#html:false\n#columns:English\tBulgarian\tTranscription\tEnglish "
+              "counter\tBulgarian counter\n#base:sentences\ndog\tпес & куче\t\t2\t1\n");
     dialogs.saveAnswers.push_back(qpath(file("out")));
     FormChoice->FileExport->trigger();
     EXPECT_NE(readBytes(file("out.kvtml")).find("<title>words</title>"), std::string::npos);
