@@ -250,7 +250,9 @@ std::optional<fsrs::Parameters> fitParameters(const ReviewHistories& h, int befo
         ++t;
         const double rate =
             0.5 * kLearningRate * (1 + std::cos(M_PI * std::min(1.0, (t - 1) / steps)));
-        const double pull = kPull * batchCount / static_cast<double>(total);
+        // The reference optimizer adds kPull * (batch / total) times the pull to the
+        // batch's summed loss; on the batch's mean, as here, that is kPull / total.
+        const double pull = kPull / static_cast<double>(total);
         for (std::size_t i = 0; i < n; ++i) {
             const double g =
                 gradient[i] / batchCount +
