@@ -1,7 +1,13 @@
 // Start-up to the main window on screen (offscreen): the five windows created
 // in their order, the main window shown with its tables filled from words.DBT
-// and sentences.DBT of the sample bases.
+// and sentences.DBT of the sample bases; and the same in a folder with a
+// year of lessons (AnswersLogFixture.h: an answers log of 10^6 lines on a base
+// of 5000 records), until the due count of the base is shown.
+#include "AnswersLogFixture.h"
+#include "BenchBase.h"
 #include "SilentDialogs.h"
+
+#include "base/Files.h"
 
 #include "ui/Choice.h"
 #include "ui/Dialogs.h"
@@ -9,9 +15,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <benchmark/benchmark.h>
 
 namespace {
+
+struct YearFolder {
+    benchutil::TempFolder folder;
+    YearFolder() {
+        const benchutil::YearOfLessons year;
+        base::writeWholeFile(folder.file("words.DBT"), year.baseText);
+        base::writeWholeFile(folder.file("sentences.DBT"), "s\r\n");
+        base::writeWholeFile(folder.file("ANSWERS.tsv"), year.logText);
+    }
+};
 
 void BM_StartUpToMainWindow(benchmark::State& state) {
     for (auto _ : state) {
@@ -26,6 +43,30 @@ void BM_StartUpToMainWindow(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StartUpToMainWindow)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The log is read ahead on a thread of its own while the windows are built;
+// the main window's showing then waits for it to count the records due.
+void BM_StartUpWithAMillionAnswersToTheDueCount(benchmark::State& state) {
+    static const YearFolder year;
+    const QString samples = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(year.folder.path()));
+    for (auto _ : state) {
+        ui::createForms();
+        FormChoice->show();
+        QApplication::processEvents();
+        if (FormChoice->LabelDue->text().isEmpty()) state.SkipWithError("no due count");
+        state.PauseTiming();
+        ui::destroyForms();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    QDir::setCurrent(samples);
+}
+
+BENCHMARK(BM_StartUpWithAMillionAnswersToTheDueCount)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 } // namespace
 

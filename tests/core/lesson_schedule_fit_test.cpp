@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -137,6 +141,43 @@ TEST(ScheduleFit, ACancelledFitGivesNothingAndSaysHowFarItGot) {
     ASSERT_TRUE(lesson::fitSchedule(h, &whole));
     EXPECT_EQ(whole.done.load(), whole.total.load());
     EXPECT_GT(whole.total.load(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A fit of 10^6 predicted reviews reports its progress as it goes and stops
+// at the learner's cancel long before its end, with nothing to keep.
+TEST(ScheduleFit, AFitOfAMillionReviewsShowsProgressAndStopsWhenCancelled) {
+    const auto h =
+        lesson::groupReviews(testutil::simulateLog(testutil::HalfLifeMemory(), 117000, 400, 9));
+    ASSERT_GE(lesson::predictedReviewsBefore(h, lesson::heldOutFrom(h)), 1000000u);
+    lesson::FitProgress progress;
+    std::vector<std::size_t> seen;
+    std::atomic<bool> finished{false};
+    std::size_t doneAtCancel = 0;
+    // The learner watches the progress and cancels once it has moved a little.
+    std::thread learner([&] {
+        while (!finished) {
+            const std::size_t done = progress.done;
+            if (seen.empty() || seen.back() != done) seen.push_back(done);
+            if (done * 200 >= progress.total && progress.total > 1 && !progress.cancel) {
+                doneAtCancel = done;
+                progress.cancel = true;
+            }
+            std::this_thread::yield();
+        }
+    });
+    const auto result = lesson::fitSchedule(h, &progress);
+    finished = true;
+    learner.join();
+    EXPECT_FALSE(result) << "cancelled: nothing to keep";
+    ASSERT_TRUE(progress.cancel);
+    EXPECT_GE(seen.size(), 3u) << "the progress moved step by step";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_LT(progress.done.load(), doneAtCancel + progress.total / 100)
+        << "stopped soon after the cancel, of " << progress.total.load();
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedBarSeries>
@@ -28,6 +29,7 @@
 
 #include <clocale>
 #include <filesystem>
+#include <random>
 
 namespace {
 
@@ -558,6 +560,53 @@ TEST_F(FsrsTest, TheMeasuredRetentionIsADashUntilThereAreReviews) {
         << w->LabelSchedule->text().toStdString();
     EXPECT_EQ(w->GridSchedulers->item(1, 3)->text(), "2");
     EXPECT_NE(w->GridSchedulers->item(1, 1)->text(), q("—"));
+}
+
+// A year and more of lessons: 10^6 first-pass answers on 20000 records, each
+// record asked every few days, four in five answers right.
+std::string millionAnswersLog() {
+    std::string log = std::string(lesson::answersLogHeader()) + "\n";
+    log.reserve(120'000'000);
+    std::mt19937 random(3);
+    const std::time_t start = utc(2025, 6, 1, 9, 0);
+    const std::string bulgarian = cp("дума ");
+    constexpr int kAnswers = 1000000, kRecords = 20000;
+    for (int i = 0; i < kAnswers; ++i) {
+        const int record = static_cast<int>(random() % kRecords);
+        const std::string n = std::to_string(record);
+        log += lesson::answerLine(
+            start + static_cast<std::time_t>(i) * 48, "words.DBT",
+            {"word " + n, bulgarian + n, Direction::English, random() % 5 != 0, 1});
+    }
+    return log;
+}
+
+// The fit of a long log by mouse: its progress bar moves while it runs and
+// "Откажи" stops it, keeping nothing; the fit can then be started again.
+TEST_F(FsrsTest, AFitOfAMillionAnswersShowsProgressAndIsCancelled) {
+    writeBytes(file("ANSWERS.tsv"), millionAnswersLog());
+    FormChoice->progress().reload();
+    clickProgressItem(FormChoice->Statistics);
+    auto* w = static_cast<TFormStatistics*>(FormChoice->FormStatistics);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(testutil::activate(w));
+    ASSERT_TRUE(w->ButtonFit->isEnabled()) << w->LabelFit->text().toStdString();
+    EXPECT_FALSE(w->ButtonCancelFit->isEnabled());
+
+    testutil::clickAt(w->ButtonFit);
+    EXPECT_EQ(w->LabelFit->text(), q("Нагласяване..."));
+    EXPECT_FALSE(w->ButtonFit->isEnabled()) << "one fit at a time";
+    ASSERT_TRUE(testutil::waitUntil([&] { return w->ProgressFit->value() > 0; }))
+        << "the progress bar moves";
+    const int shown = w->ProgressFit->value();
+    testutil::clickAt(w->ButtonCancelFit);
+    ASSERT_TRUE(testutil::waitUntil([&] { return w->ButtonFit->isEnabled(); }));
+    EXPECT_EQ(w->LabelFit->text(), q("Нагласяването е отказано."));
+    EXPECT_LT(shown, 1000) << "cancelled before its end";
+    EXPECT_EQ(w->ProgressFit->value(), 0);
+    EXPECT_FALSE(w->ButtonCancelFit->isEnabled());
+    EXPECT_EQ(w->GridSchedulers->item(2, 1)->text(), "") << "nothing fitted";
+    EXPECT_EQ(readBytes(file("TORVIK.INI")).find("FsrsParameters"), std::string::npos);
 }
 
 // The learner sets the retention and the scheduler in the statistics window
