@@ -434,7 +434,13 @@ void BaseBuilder::addLine(int line, const std::array<std::string_view, kTargetCo
     int lost = 0;
     bool counters = true;
     for (int t = 0; t < kTargetCount; ++t) {
-        cell_ = base::fieldText(base::utf8ToCp1251(fields[static_cast<std::size_t>(t)], &lost));
+        const std::string_view field = fields[static_cast<std::size_t>(t)];
+        if (t == Transcription && isIpa(field)) {
+            base_.ipaLines.push_back(line);
+            base_.bytes += '\t';
+            continue;
+        }
+        cell_ = base::fieldText(base::utf8ToCp1251Folded(field, &lost));
         if (t == EnglishCounter || t == BulgarianCounter)
             counters = counters && isCounterValue(cell_);
         base_.bytes += cell_;
@@ -520,8 +526,28 @@ std::string lostCharsReport(const ImportedBase& base) {
     return base::fillIn(text, {std::to_string(base.lostChars), lines});
 }
 
+bool isIpa(std::string_view utf8) {
+    for (std::size_t i = 0; i + 1 < utf8.size(); ++i) {
+        const auto a = static_cast<unsigned char>(utf8[i]);
+        const auto b = static_cast<unsigned char>(utf8[i + 1]);
+        // U+0250-U+02FF: the IPA letters and the marks of stress and length.
+        if ((a == 0xC9 && b >= 0x90) || a == 0xCA || a == 0xCB) return true;
+        // æ, ð, θ and ŋ, which no Cyrillic transcription holds.
+        if ((a == 0xC3 && (b == 0xA6 || b == 0xB0)) || (a == 0xCE && b == 0xB8) ||
+            (a == 0xC5 && b == 0x8B))
+            return true;
+    }
+    return false;
+}
+
 std::string importReport(const ImportedBase& base) {
     std::string report = lostCharsReport(base);
+    if (!base.ipaLines.empty()) {
+        if (!report.empty()) report += '\n';
+        report +=
+            base::fillIn(base.ipaLines.size() == 1 ? msg::kIpaLeftOutOneLine : msg::kIpaLeftOut,
+                         {lineNumbers(base.ipaLines)});
+    }
     if (!base.badCounterLines.empty()) {
         if (!report.empty()) report += '\n';
         report += base::fillIn(base.badCounterLines.size() == 1 ? msg::kBadCounterOneLine

@@ -149,6 +149,35 @@ TEST_F(ImportDialogTest, ATextTheGuessCannotReadCanBeReadWithAnotherSeparator) {
     EXPECT_EQ(cell(dialog, 1, 1), q("котка, \"коте"));
 }
 
+// A text that is no UTF-8 is read as Windows-1251, shown so and changeable.
+TEST_F(ImportDialogTest, TheGuessedEncodingIsShownAndCanBeChanged) {
+    load("old.csv", cp("English;Bulgarian\r\ndog;куче\r\n"));
+    ui::ImportDialog dialog(source);
+    dialog.show();
+    ASSERT_TRUE(testutil::activate(&dialog));
+    EXPECT_EQ(dialog.EncodingBox->currentText(), "Windows-1251");
+    EXPECT_EQ(cell(dialog, 1, 1), q("куче"));
+    choose(dialog.EncodingBox, -1);
+    EXPECT_EQ(dialog.EncodingBox->currentText(), "UTF-8");
+    EXPECT_EQ(dialog.Status->text(), q("Текстът не е в UTF-8: неправилен байт на ред 2"));
+    EXPECT_FALSE(dialog.OkButton->isEnabled());
+    choose(dialog.EncodingBox, 1);
+    EXPECT_TRUE(dialog.OkButton->isEnabled());
+    EXPECT_EQ(cell(dialog, 1, 1), q("куче"));
+    EXPECT_EQ(ui::importBase(source, dialog.choice()).bytes,
+              cp("WORDS\tдуми\tуордс\t\t\t\r\ndog\tкуче\t\t\t\t\r\n"));
+
+    // A UTF-8 text the learner reads as Windows-1251 is built so.
+    load("new.csv", "English;Bulgarian\r\ndog;куче\r\n");
+    ui::ImportDialog other(source);
+    EXPECT_EQ(other.EncodingBox->currentText(), "UTF-8");
+    other.show();
+    ASSERT_TRUE(testutil::activate(&other));
+    choose(other.EncodingBox, 1);
+    EXPECT_EQ(other.choice().encoding, tools::TextEncoding::Windows1251);
+    EXPECT_EQ(ui::importBase(source, other.choice()).bytes.find(cp("куче")), std::string::npos);
+}
+
 // Anki's header lines set the separator and the HTML box; the box, clicked,
 // shows the fields as they are.
 TEST_F(ImportDialogTest, AnAnkiFilesHtmlIsCleanedUnlessTheLearnerSaysNot) {
@@ -242,14 +271,14 @@ protected:
 };
 
 TEST_F(MenuImport, ACsvTextBecomesANewBaseAfterTheReport) {
-    writeBytes(file("deck.csv"), "English,Bulgarian\nStraße,улица\ncat,котка\n");
+    writeBytes(file("deck.csv"), "English,Bulgarian\nЖ東,улица\ncat,котка\n");
     dialogs.openAnswers.push_back(qpath(file("deck.csv")));
     dialogs.confirmAnswers.push_back(true);
     dialogs.saveAnswers.push_back(qpath(file("new")));
     FormChoice->FileImport->trigger();
     // Short cards: a word list, its marker first.
     EXPECT_EQ(readBytes(file("new.DBT")),
-              cp("WORDS\tдуми\tуордс\t\t\t\r\nStra?e\tулица\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\n"));
+              cp("WORDS\tдуми\tуордс\t\t\t\r\nЖ?\tулица\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\n"));
     EXPECT_EQ(dialogs.take(),
               (QStringList{"open: " + q("Речници и текст (*.kvtml *.csv *.tsv *.tab *.txt);;"
                                         "Всички файлове (*)"),
@@ -326,7 +355,7 @@ TEST_F(MenuImport, ANameWhoseAddedSuffixNamesAFileAsksBeforeReplacingIt) {
 }
 
 TEST_F(MenuImport, NoToTheReportOrACancelWritesNothing) {
-    writeBytes(file("deck.tsv"), "Straße\tулица\n");
+    writeBytes(file("deck.tsv"), "東京\tТокио\n");
     dialogs.openAnswers.push_back(qpath(file("deck.tsv")));
     dialogs.confirmAnswers.push_back(false);
     dialogs.saveAnswers.push_back(qpath(file("new.DBT")));
