@@ -108,9 +108,13 @@ struct CsvRows {
     std::vector<CsvRow> first; // the first records: a header and a preview's
     std::size_t count = 0;     // of all records
     int width = 0;             // the widest record's field count
-    // Whether every value of the fourth and of the fifth column is empty or
-    // an integer.
+    // Whether the fourth and the fifth column hold counters: more of their
+    // values are integers than are other texts (the others are kept, and
+    // named when the base is built).
     std::array<bool, 2> counters = {true, true};
+    std::array<std::size_t, 2> counterInts = {0, 0}, counterOthers = {0, 0};
+    // For each column, the records whose cell there holds text.
+    std::vector<std::size_t> filledCells;
     // For each column, the records whose cell there holds more than
     // kShortCardWords words.
     std::vector<std::size_t> longCells;
@@ -123,8 +127,8 @@ CsvRows csvRows(std::string_view text, char separator, ImportSteps* steps = null
                 char cardSeparator = 0);
 CsvRows csvRows(const std::vector<CsvRow>& rows);
 
-// A first record whose cells include two or more known column names
-// (English, Bulgarian, transcription and such, in either language).
+// A first record whose cells include known column names (English,
+// Bulgarian, transcription and such, in either language) of two fields or more.
 bool looksLikeHeader(const CsvRow& first);
 // The target a header cell names, or -1.
 int targetOfHeaderName(std::string_view cell);
@@ -160,6 +164,17 @@ bool firstIsWordListMarker(const CsvRows& rows, const CsvChoice& choice);
 
 // Adds one record to what the guess and the preview know of the records.
 void addCsvRecord(CsvRows& rows, int line, const std::vector<std::string_view>& fields);
+
+// The columns that hold text and go to no field, `ignored` left out, each
+// with its name when the header or "#columns:" gives one: "2 (Notes), 5".
+// "" when every column with text is taken.
+std::string columnsLeftOut(const CsvRows& rows, const CsvChoice& choice,
+                           const std::vector<std::string>& names,
+                           const std::vector<int>& ignored = {});
+// "Колоните с текст 2 (Notes), 5 не се внасят", or "".
+std::string columnsLeftOutReport(const CsvRows& rows, const CsvChoice& choice,
+                                 const std::vector<std::string>& names,
+                                 const std::vector<int>& ignored = {});
 
 // The separator for a file: TAB for ".tsv" and ".tab", else the detected one.
 char separatorFor(const std::string& path, std::string_view text);

@@ -159,6 +159,10 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
         const tools::ImportedBase base = importBase(source, choice);
         if (const std::string warning = tools::swallowedWarning(*rows); !warning.empty())
             err << warning << '\n';
+        if (const std::string left = tools::columnsLeftOutReport(*rows, choice, source.columnNames,
+                                                                 source.csv.otherColumns);
+            !left.empty())
+            err << left << '\n';
         if (const std::string report = tools::importReport(base); !report.empty())
             err << report << '\n';
         if (base::fileExists(out)) throw tools::ImportError(base::fillIn(msg::kFileExists, {out}));

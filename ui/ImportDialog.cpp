@@ -382,6 +382,10 @@ void ImportDialog::showPreview() {
                                      {std::to_string(rows.size() - std::min(rows.size(), first))}));
     if (const std::string warning = tools::swallowedWarning(rows); !warning.empty())
         status += u'\n' + qs(warning);
+    if (const std::string left =
+            tools::columnsLeftOutReport(rows, c, source_->columnNames, csv_->otherColumns);
+        !left.empty())
+        status += u'\n' + qs(left);
     Status->setText(status);
 }
 

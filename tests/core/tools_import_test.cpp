@@ -257,7 +257,7 @@ TEST(ImportKvtml, TakesTheEnglishAndBulgarianIdentifiersOrTheFirstTwo) {
         tools::KvtmlEntry entry;
         entry.line = 7;
         for (const auto& id : c.ids)
-            entry.translations.push_back({id.id, "t" + id.id, "p" + id.id});
+            entry.translations.push_back({id.id, "t" + id.id, "p" + id.id, ""});
         doc.entries.push_back(entry);
         const auto records = tools::kvtmlRecords(doc);
         ASSERT_EQ(records.size(), 1u);
@@ -325,18 +325,22 @@ TEST(ImportColumns, ASwapTradesTheLanguagesAndTheirParts) {
     EXPECT_EQ(tools::swapLanguages({2, 0, 3, -1, -1}, 2), (ColumnMapping{0, 2, 1, -1, -1}));
     EXPECT_EQ(tools::swapLanguages(tools::swapLanguages({2, 0, 3, -1, -1}, 2), 2),
               (ColumnMapping{2, 0, 3, -1, -1}));
+    // In threes (text, pronunciation, error count), the counters change groups too.
+    EXPECT_EQ(tools::swapLanguages({3, 0, 4, 2, 5}, 3), (ColumnMapping{0, 3, 1, 5, 2}));
 }
 
 TEST(ImportKvtml, AnEntryWithoutATranslationLeavesItsFieldEmpty) {
     tools::KvtmlDocument doc;
     doc.identifiers = {{"0", "", "en"}, {"1", "", "bg"}};
-    doc.entries.push_back({3, {{"1", "куче", "kutʃe"}}});
-    doc.entries.push_back({9, {{"0", "cat", ""}, {"7", "Katze", ""}}});
+    doc.entries.push_back({3, {{"1", "куче", "kutʃe", "2"}}});
+    doc.entries.push_back({9, {{"0", "cat", "", "-1"}, {"7", "Katze", "", ""}}});
     const auto records = tools::kvtmlRecords(doc);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].fields, (std::array<std::string, 5>{"", "куче", "", "", ""}))
+    // The error count of the Bulgarian translation is the English question's
+    // counter, that of the English one the Bulgarian question's.
+    EXPECT_EQ(records[0].fields, (std::array<std::string, 5>{"", "куче", "", "2", ""}))
         << "only the English pronunciation is the transcription";
-    EXPECT_EQ(records[1].fields, (std::array<std::string, 5>{"cat", "", "", "", ""}));
+    EXPECT_EQ(records[1].fields, (std::array<std::string, 5>{"cat", "", "", "", "-1"}));
 }
 
 } // namespace

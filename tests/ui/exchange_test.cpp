@@ -267,11 +267,12 @@ TEST_F(CommandLine, ExportsAndImportsBackByteForByte) {
     EXPECT_TRUE(validKvtml(file("out.kvtml")));
     run = torvik("--import " + quoted(file("out.kvtml")) + " " + quoted(file("kback.DBT")));
     ASSERT_EQ(run.status, 0) << run.err;
-    // KDE's vocabulary XML carries the three texts, not the counters.
+    // KDE's vocabulary XML carries the three texts and the counters, as
+    // error counts in plain decimal.
     EXPECT_EQ(readBytes(file("kback.DBT")),
-              cp("Tom & Jerry\t<b>\"Том\" & Джери</b>\tтом, джери; ]]>\t\t\t\r\n"
-                 "\"quoted\"\t a,b;c \t\x98\t\t\t\r\n"
-                 "Ёж\tёж\tЁЖ\t\t\t\r\n"));
+              cp("Tom & Jerry\t<b>\"Том\" & Джери</b>\tтом, джери; ]]>\t3\t-1\t\r\n"
+                 "\"quoted\"\t a,b;c \t\x98\t\t0\t\r\n"
+                 "Ёж\tёж\tЁЖ\t16\t\t\r\n"));
 }
 
 // The marker of a word list is no card for another program; KDE's
@@ -289,8 +290,8 @@ TEST_F(CommandLine, AWordListLeavesItsMarkerOutAndComesBackAWordList) {
     run = torvik("--import " + quoted(file("w.kvtml")) + " " + quoted(file("back.DBT")));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readBytes(file("back.DBT")), cp("WORDS\tдуми\tуордс\t\t\t\r\n"
-                                              "cat\tкотка\tкет\t\t\t\r\n"
-                                              "big,large\tголям\tбиг,лардж\t\t\t\r\n"));
+                                              "cat\tкотка\tкет\t1\t\t\r\n"
+                                              "big,large\tголям\tбиг,лардж\t\t2\t\r\n"));
 
     run = torvik("--export " + quoted(file("Words.DBT")) + " " + quoted(file("w.tsv")));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -306,6 +307,49 @@ TEST_F(CommandLine, AWordListLeavesItsMarkerOutAndComesBackAWordList) {
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
               "Базата ще бъде списък с думи, както казва файлът; --sentences я прави списък с "
               "изречения");
+}
+
+// A base whose first record reads like a header ("English", "английски")
+// and whose counters are roughened: nothing is dropped. An export of an
+// earlier version, without header lines, comes back whole too.
+TEST_F(CommandLine, NoColumnIsDroppedByAGuess) {
+    writeBytes(file("old.tsv"), "English\tанглийски\t\t3\t1\n"
+                                "cat\tкотка\tкет\t7 \t\n"
+                                "dog\tкуче\t\tmany\t-2\n"
+                                "sun\tслънце\t\t2\t1\n");
+    Outcome run = torvik("--import " + quoted(file("old.tsv")) + " " + quoted(file("old.DBT")) +
+                         " --sentences");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes(file("old.DBT")),
+              cp("English\tанглийски\t\t3\t1\t\r\ncat\tкотка\tкет\t7\t\t\r\n"
+                 "dog\tкуче\t\tmany\t-2\t\r\nsun\tслънце\t\t2\t1\t\r\n"));
+    EXPECT_EQ(run.err, "Брояч, който не е цяло число, ще спре урока при този запис (ред 3)\n"
+                       "Внесени са 4 записа във файла „" +
+                           file("old.DBT") + "“\n");
+
+    // A real header that names some columns: the others are said.
+    writeBytes(file("notes.csv"), "English,Notes,Bulgarian\ncat,a pet,котка\ndog,,куче\n");
+    run = torvik("--import " + quoted(file("notes.csv")) + " " + quoted(file("notes.DBT")) +
+                 " --sentences");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "Колоните с текст 2 (Notes) не се внасят");
+}
+
+// Every field of a base comes back from each export.
+TEST_F(CommandLine, RoundTripsGiveBackEveryField) {
+    const std::string base = cp("cat\tкотка\tкет\t3\t-1\t\r\n"
+                                "The \"big\" dog, you know\tГолямото куче; знаеш\tдог\t\t0\t\r\n"
+                                "Ёж & <b>\tёж\t\t-12\t7\t\r\n");
+    writeBytes(file("in.DBT"), base);
+    for (const char* kind : {".tsv", ".kvtml"}) {
+        SCOPED_TRACE(kind);
+        const std::string out = file(std::string("out") + kind);
+        const std::string back = file(std::string("back") + kind + ".DBT");
+        ASSERT_EQ(torvik("--export " + quoted(file("in.DBT")) + " " + quoted(out)).status, 0);
+        const Outcome run = torvik("--import " + quoted(out) + " " + quoted(back));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readBytes(back), base);
+    }
 }
 
 // A sentence list of short sentences goes out as one and comes back as one,

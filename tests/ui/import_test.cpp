@@ -62,7 +62,8 @@ TEST_F(ImportDialogTest, StartsWithTheGuessAndPreviewsEveryChange) {
     EXPECT_EQ(cell(dialog, 0, 0), "WORDS");
     EXPECT_EQ(cell(dialog, 2, 0), "cat");
     EXPECT_EQ(cell(dialog, 2, 1), q("котка; коте"));
-    EXPECT_EQ(dialog.Status->text(), q("Записи: 3"));
+    // A column that goes nowhere is said.
+    EXPECT_EQ(dialog.Status->text(), q("Записи: 3\nКолоните с текст 3 (Note) не се внасят"));
 
     // The third column as the transcription: its "ü" shows as the base will hold it.
     choose(dialog.ColumnBoxes[tools::Transcription], 3);
@@ -208,7 +209,7 @@ TEST_F(ImportDialogTest, TheCardSeparatorSplitsAOneLineDeck) {
     EXPECT_EQ(dialog.Status->text(), q("Записи: 3"));
     choose(dialog.CardBox, -1); // line ends only
     EXPECT_EQ(dialog.CardBox->currentText(), q("нов ред"));
-    EXPECT_EQ(dialog.Status->text(), q("Записи: 1"));
+    EXPECT_EQ(dialog.Status->text(), q("Записи: 1\nКолоните с текст 4 не се внасят"));
     EXPECT_EQ(cell(dialog, 1, 1), q("куче;cat"));
     choose(dialog.CardBox, 1);
     EXPECT_EQ(dialog.choice().cardSeparator, ';');
@@ -227,10 +228,12 @@ TEST_F(ImportDialogTest, AVocabularysLanguagesAreColumnsThatASwapTrades) {
     ASSERT_TRUE(testutil::activate(&dialog));
     EXPECT_FALSE(dialog.SeparatorBox->isVisible());
     EXPECT_FALSE(dialog.HeaderBox->isVisible());
-    EXPECT_EQ(dialog.ColumnBoxes[tools::English]->currentText(), q("Колона 3 (English)"));
+    EXPECT_EQ(dialog.ColumnBoxes[tools::English]->currentText(), q("Колона 4 (English)"));
     EXPECT_EQ(dialog.ColumnBoxes[tools::Bulgarian]->currentText(), q("Колона 1 (Български)"));
     EXPECT_EQ(dialog.ColumnBoxes[tools::Transcription]->currentText(),
-              q("Колона 4 (English, произношение)"));
+              q("Колона 5 (English, произношение)"));
+    EXPECT_EQ(dialog.ColumnBoxes[tools::EnglishCounter]->currentText(),
+              q("Колона 3 (Български, грешки)"));
     EXPECT_EQ(cell(dialog, 1, 0), "dog");
     EXPECT_EQ(cell(dialog, 1, 2), q("дог"));
 
@@ -253,7 +256,7 @@ TEST_F(ImportDialogTest, AVocabularysLanguagesAreColumnsThatASwapTrades) {
     EXPECT_EQ(dialog.Preview->model()->rowCount(), 3);
     const tools::CsvChoice choice = dialog.choice();
     EXPECT_FALSE(choice.wordList);
-    EXPECT_EQ(choice.columns, (tools::ColumnMapping{2, 0, 3, -1, -1}));
+    EXPECT_EQ(choice.columns, (tools::ColumnMapping{3, 0, 4, 2, 5}));
     // The base is what the preview showed.
     const tools::ImportedBase base = ui::importBase(source, choice);
     EXPECT_EQ(base.bytes.substr(0, base.bytes.find('\n') + 1), cp("dog\tкуче\tдог\t\t\t\r\n"));
