@@ -16,6 +16,10 @@ std::string cp1251ToUtf8(std::string_view text);
 // Invalid UTF-8 and characters outside CP1251 become '?'; `lost`, when given,
 // is raised by the number of them.
 std::string utf8ToCp1251(std::string_view text, int* lost = nullptr);
+// The same, but a letter CP1251 lacks is written as its base letter (é as e,
+// ѝ as и, ß as ss) and a combining mark is dropped: only what is still
+// left becomes '?' and counts in `lost`. The import of outside text writes so.
+std::string utf8ToCp1251Folded(std::string_view text, int* lost = nullptr);
 // The CP1251 bytes that `text` (UTF-8) was made from, into `out`; false, with
 // `out` undefined, for invalid or overlong UTF-8 and for characters outside
 // CP1251: a reader of outside text refuses what the program never wrote.

@@ -150,6 +150,15 @@ inline constexpr std::string_view kFileExists = "Файлът „%1“ вече 
 inline constexpr std::string_view kReplaceFile = "Файлът „%1“ вече съществува. Да бъде ли заменен?";
 inline constexpr std::string_view kContinue = "Да продължа ли?";
 inline constexpr std::string_view kKvtmlPronunciationColumn = "%1, произношение";
+inline constexpr std::string_view kKvtmlErrorsColumn = "%1, грешки";
+inline constexpr std::string_view kColumnsLeftOut = "Колоните с текст %1 не се внасят";
+inline constexpr std::string_view kBadUtf16 = "Текстът не е в UTF-16: непълен знак на ред %1";
+inline constexpr std::string_view kReadAsEncoding =
+    "Текстът не е в UTF-8 и е прочетен като %1; --encoding=utf-8 го чете като UTF-8";
+inline constexpr std::string_view kIpaLeftOut =
+    "Произношението в IPA не е транскрипция на кирилица и е оставено празно (редове %1)";
+inline constexpr std::string_view kIpaLeftOutOneLine =
+    "Произношението в IPA не е транскрипция на кирилица и е оставено празно (ред %1)";
 inline constexpr std::string_view kOneRecordSwallows =
     "Целият файл е един запис с %1 полета: може би картите са разделени с друг знак "
     "(--card-separator или „Между картите“)";
@@ -199,6 +208,7 @@ inline constexpr std::string_view kCardSeparator = "Между картите:";
 inline constexpr std::string_view kCardLineEnd = "нов ред";
 inline constexpr std::string_view kPipe = "черта |";
 inline constexpr std::string_view kHtmlFields = "Полетата са HTML";
+inline constexpr std::string_view kEncoding = "Кодировка:";
 inline constexpr std::string_view kColumnNone = "(няма)";
 inline constexpr std::string_view kColumnN = "Колона %1";
 inline constexpr std::string_view kTargetEnglish = "Английски:";
@@ -227,13 +237,14 @@ inline constexpr std::string_view kUsageHelp = "  --help  този текст\n"
 inline constexpr std::string_view kUsageImport =
     "  --import ВХОД ИЗХОД.DBT [--separator=,|;|tab] [--header|--no-header] "
     "[--columns=А,Б,Т,Б1,Б2] [--words|--sentences]\n"
-    "          [--card-separator=;|'|'] [--html|--no-html]\n"
+    "          [--card-separator=;|'|'] [--html|--no-html] [--encoding=utf-8|windows-1251]\n"
     "          внася речник kvtml или текст CSV/TSV в UTF-8 в нова база ИЗХОД.DBT;\n"
     "          --columns дава номерата (от 1) на колоните за английски, български,\n"
     "          транскрипция и двата брояча, 0 за никоя; --words или --sentences прави\n"
     "          базата списък с думи или с изречения (без тях: думи, ако картите са кратки);\n"
     "          --card-separator дава знака между картите освен новия ред, --html маха\n"
-    "          етикетите от полетата, --separator приема и всеки друг знак\n";
+    "          етикетите от полетата, --separator приема и всеки друг знак; текст, който\n"
+    "          не е в UTF-8, се чете като Windows-1251 (UTF-16 с маркер за ред на байтовете)\n";
 inline constexpr std::string_view kUsageExport =
     "  --export ВХОД.DBT ИЗХОД.kvtml|ИЗХОД.tsv\n"
     "          изнася базата като речник kvtml или като текст с табулации в UTF-8\n";

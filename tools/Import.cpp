@@ -172,10 +172,46 @@ int targetOfHeaderName(std::string_view cell) {
 }
 
 bool looksLikeHeader(const CsvRow& first) {
-    int named = 0;
+    // Two names of one field ("English", "английски") make no header: a
+    // record of a vocabulary can hold them.
+    std::array<bool, kTargetCount> named{};
     for (const auto& cell : first.fields)
-        named += targetOfHeaderName(cell) >= 0;
-    return named >= 2;
+        if (const int target = targetOfHeaderName(cell); target >= 0)
+            named[static_cast<std::size_t>(target)] = true;
+    return std::count(named.begin(), named.end(), true) >= 2;
+}
+
+std::string columnsLeftOut(const CsvRows& rows, const CsvChoice& choice,
+                           const std::vector<std::string>& names, const std::vector<int>& ignored) {
+    std::string out;
+    for (std::size_t c = 0; c < rows.filledCells.size(); ++c) {
+        const int column = static_cast<int>(c);
+        // A header's own cell is no text of the column.
+        const std::size_t header = choice.header && !rows.first.empty() &&
+                                           c < rows.front().fields.size() &&
+                                           !rows.front().fields[c].empty()
+                                       ? 1
+                                       : 0;
+        if (rows.filledCells[c] <= header ||
+            std::find(choice.columns.begin(), choice.columns.end(), column) !=
+                choice.columns.end() ||
+            std::find(ignored.begin(), ignored.end(), column) != ignored.end())
+            continue;
+        if (!out.empty()) out += ", ";
+        out += std::to_string(c + 1);
+        std::string name = c < names.size() ? names[c] : "";
+        if (name.empty() && choice.header && !rows.first.empty() && c < rows.front().fields.size())
+            name = base::trim(rows.front().fields[c]);
+        if (!name.empty()) out += " (" + name + ")";
+    }
+    return out;
+}
+
+std::string columnsLeftOutReport(const CsvRows& rows, const CsvChoice& choice,
+                                 const std::vector<std::string>& names,
+                                 const std::vector<int>& ignored) {
+    const std::string columns = columnsLeftOut(rows, choice, names, ignored);
+    return columns.empty() ? "" : base::fillIn(msg::kColumnsLeftOut, {columns});
 }
 
 namespace {
@@ -190,8 +226,15 @@ template <typename Fields> void addRecord(CsvRows& rows, int line, const Fields&
         rows.longCells[c] += isLongCard(fields[c]);
         rows.htmlCells += looksLikeHtml(fields[c]);
     }
-    for (std::size_t c = 3; c < 5 && c < fields.size(); ++c)
-        if (rows.counters[c - 3] && !isCounterValue(fields[c])) rows.counters[c - 3] = false;
+    if (rows.filledCells.size() < fields.size()) rows.filledCells.resize(fields.size());
+    for (std::size_t c = 0; c < fields.size(); ++c)
+        rows.filledCells[c] += !fields[c].empty();
+    for (std::size_t c = 3; c < 5 && c < fields.size(); ++c) {
+        const std::string value = base::trim(fields[c]);
+        if (value.empty()) continue;
+        ++(base::tryStrToInt(value) ? rows.counterInts : rows.counterOthers)[c - 3];
+        rows.counters[c - 3] = rows.counterInts[c - 3] > rows.counterOthers[c - 3];
+    }
 }
 
 } // namespace
@@ -205,10 +248,15 @@ ColumnMapping swapLanguages(const ColumnMapping& columns, int group) {
     std::swap(out[English], out[Bulgarian]);
     const int english = out[English], bulgarian = out[Bulgarian];
     if (group > 0 && english >= 0 && bulgarian >= 0) {
-        // The parts of the former English group follow English to its new group.
+        // The other parts of each language's group go with the language.
+        const int from = bulgarian / group, to = english / group;
         for (const int t : {Transcription, EnglishCounter, BulgarianCounter}) {
             int& c = out[static_cast<std::size_t>(t)];
-            if (c >= 0 && c / group == bulgarian / group) c = english / group * group + c % group;
+            if (c < 0) continue;
+            if (c / group == from)
+                c = to * group + c % group;
+            else if (c / group == to)
+                c = from * group + c % group;
         }
     }
     return out;
@@ -434,9 +482,18 @@ void BaseBuilder::addLine(int line, const std::array<std::string_view, kTargetCo
     int lost = 0;
     bool counters = true;
     for (int t = 0; t < kTargetCount; ++t) {
-        cell_ = base::fieldText(base::utf8ToCp1251(fields[static_cast<std::size_t>(t)], &lost));
-        if (t == EnglishCounter || t == BulgarianCounter)
+        const std::string_view field = fields[static_cast<std::size_t>(t)];
+        if (t == Transcription && isIpa(field)) {
+            base_.ipaLines.push_back(line);
+            base_.bytes += '\t';
+            continue;
+        }
+        cell_ = base::fieldText(base::utf8ToCp1251Folded(field, &lost));
+        // A counter's blanks ("7 ") would stop a lesson: they go.
+        if (t == EnglishCounter || t == BulgarianCounter) {
+            cell_ = base::trim(cell_);
             counters = counters && isCounterValue(cell_);
+        }
         base_.bytes += cell_;
         base_.bytes += '\t';
     }
@@ -520,8 +577,28 @@ std::string lostCharsReport(const ImportedBase& base) {
     return base::fillIn(text, {std::to_string(base.lostChars), lines});
 }
 
+bool isIpa(std::string_view utf8) {
+    for (std::size_t i = 0; i + 1 < utf8.size(); ++i) {
+        const auto a = static_cast<unsigned char>(utf8[i]);
+        const auto b = static_cast<unsigned char>(utf8[i + 1]);
+        // U+0250-U+02FF: the IPA letters and the marks of stress and length.
+        if ((a == 0xC9 && b >= 0x90) || a == 0xCA || a == 0xCB) return true;
+        // æ, ð, θ and ŋ, which no Cyrillic transcription holds.
+        if ((a == 0xC3 && (b == 0xA6 || b == 0xB0)) || (a == 0xCE && b == 0xB8) ||
+            (a == 0xC5 && b == 0x8B))
+            return true;
+    }
+    return false;
+}
+
 std::string importReport(const ImportedBase& base) {
     std::string report = lostCharsReport(base);
+    if (!base.ipaLines.empty()) {
+        if (!report.empty()) report += '\n';
+        report +=
+            base::fillIn(base.ipaLines.size() == 1 ? msg::kIpaLeftOutOneLine : msg::kIpaLeftOut,
+                         {lineNumbers(base.ipaLines)});
+    }
     if (!base.badCounterLines.empty()) {
         if (!report.empty()) report += '\n';
         report += base::fillIn(base.badCounterLines.size() == 1 ? msg::kBadCounterOneLine

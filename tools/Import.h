@@ -3,6 +3,7 @@
 // into a new question base: the sources' records, the mapping of CSV columns
 // to the base's fields, and the base's text in Windows-1251.
 #include "tools/Csv.h"
+#include "tools/TextEncoding.h"
 
 #include <array>
 #include <cstddef>
@@ -88,6 +89,8 @@ struct CsvChoice {
     char cardSeparator = 0;
     // The fields are HTML: their plain text is taken (htmlToText).
     bool html = false;
+    // How the file's bytes are read.
+    TextEncoding encoding = TextEncoding::Utf8;
 };
 
 // English and Bulgarian swapped; a source whose columns come in groups of
@@ -105,9 +108,13 @@ struct CsvRows {
     std::vector<CsvRow> first; // the first records: a header and a preview's
     std::size_t count = 0;     // of all records
     int width = 0;             // the widest record's field count
-    // Whether every value of the fourth and of the fifth column is empty or
-    // an integer.
+    // Whether the fourth and the fifth column hold counters: more of their
+    // values are integers than are other texts (the others are kept, and
+    // named when the base is built).
     std::array<bool, 2> counters = {true, true};
+    std::array<std::size_t, 2> counterInts = {0, 0}, counterOthers = {0, 0};
+    // For each column, the records whose cell there holds text.
+    std::vector<std::size_t> filledCells;
     // For each column, the records whose cell there holds more than
     // kShortCardWords words.
     std::vector<std::size_t> longCells;
@@ -120,8 +127,8 @@ CsvRows csvRows(std::string_view text, char separator, ImportSteps* steps = null
                 char cardSeparator = 0);
 CsvRows csvRows(const std::vector<CsvRow>& rows);
 
-// A first record whose cells include two or more known column names
-// (English, Bulgarian, transcription and such, in either language).
+// A first record whose cells include known column names (English,
+// Bulgarian, transcription and such, in either language) of two fields or more.
 bool looksLikeHeader(const CsvRow& first);
 // The target a header cell names, or -1.
 int targetOfHeaderName(std::string_view cell);
@@ -157,6 +164,17 @@ bool firstIsWordListMarker(const CsvRows& rows, const CsvChoice& choice);
 
 // Adds one record to what the guess and the preview know of the records.
 void addCsvRecord(CsvRows& rows, int line, const std::vector<std::string_view>& fields);
+
+// The columns that hold text and go to no field, `ignored` left out, each
+// with its name when the header or "#columns:" gives one: "2 (Notes), 5".
+// "" when every column with text is taken.
+std::string columnsLeftOut(const CsvRows& rows, const CsvChoice& choice,
+                           const std::vector<std::string>& names,
+                           const std::vector<int>& ignored = {});
+// "Колоните с текст 2 (Notes), 5 не се внасят", or "".
+std::string columnsLeftOutReport(const CsvRows& rows, const CsvChoice& choice,
+                                 const std::vector<std::string>& names,
+                                 const std::vector<int>& ignored = {});
 
 // The separator for a file: TAB for ".tsv" and ".tab", else the detected one.
 char separatorFor(const std::string& path, std::string_view text);
@@ -215,15 +233,21 @@ std::array<std::string_view, kTargetCount> mappedFields(const Fields& fields,
 struct ImportedBase {
     std::string bytes; // the base file: six fields a line, CR LF after each
     int records = 0;
-    int lostChars = 0;          // characters that Windows-1251 cannot hold, now "?"
+    // Characters that Windows-1251 cannot hold even as their base letter, now "?".
+    int lostChars = 0;
     std::vector<int> lostLines; // the source lines that held them
+    // The source lines whose pronunciation was IPA, no Cyrillic transcription:
+    // the field is left empty.
+    std::vector<int> ipaLines;
     // The source lines whose counter is neither empty nor an integer: kept as
     // they are, as in any base, and reported, since a lesson stops at them.
     std::vector<int> badCounterLines;
 };
 
 // Builds a base one record at a time: every record with text becomes one
-// line; TAB, CR, LF and NUL in a field become blanks. `reserve` is an upper
+// line; TAB, CR, LF and NUL in a field become blanks; a letter Windows-1251
+// lacks is written as its base letter (base::utf8ToCp1251Folded); a
+// transcription in IPA is left out. `reserve` is an upper
 // bound of the base's size: memory that is reserved and never written costs
 // nothing, and the base is never copied while it grows.
 // A word list's base begins with the marker record that the word-list
@@ -253,10 +277,15 @@ ImportedBase buildBase(const std::vector<SourceRecord>& records, bool wordList =
 ImportedBase buildCsvBase(std::string_view text, const CsvChoice& choice,
                           const ImportProgress* progress = nullptr);
 
+// Whether a pronunciation is written in IPA (its letters and marks, such as
+// ə, ʃ, ˈ, ː, æ, θ) rather than in Cyrillic letters.
+bool isIpa(std::string_view utf8);
+
 // "N знака ... на редове 3, 8, 12" for the learner, or "" when nothing was lost.
 std::string lostCharsReport(const ImportedBase& base);
-// What the learner is told before the base is written: the lost characters
-// and the counters that are no integers, a line each; "" when all is well.
+// What the learner is told before the base is written: the lost characters,
+// the pronunciations left out and the counters that are no integers, a line
+// each; "" when all is well.
 std::string importReport(const ImportedBase& base);
 
 } // namespace tools

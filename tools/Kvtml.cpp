@@ -1,6 +1,7 @@
 #include "tools/Kvtml.h"
 
 #include "base/Cp1251.h"
+#include "base/Integer.h"
 #include "base/Messages.h"
 #include "base/QuestionBase.h"
 #include "base/Record.h"
@@ -70,6 +71,16 @@ const KvtmlTranslation* translationOf(const KvtmlEntry& entry, const std::string
     return nullptr;
 }
 
+// A counter as the error count of a translation asked for from the
+// identifier `from`, in plain decimal; nothing for one that is no integer.
+void appendGrade(std::string& out, std::string_view counter, std::string_view from) {
+    const auto value = base::tryStrToInt(base::trim(counter));
+    if (!value) return;
+    out += "    <grade fromid=\"";
+    out += from;
+    out += "\"><errorcount>" + std::to_string(*value) + "</errorcount></grade>\n";
+}
+
 // A CP1251 field as UTF-8 element text.
 void appendText(std::string& out, std::string_view field, int* replaced) {
     std::string clean(field);
@@ -93,6 +104,7 @@ std::vector<std::string> kvtmlColumnNames(const std::vector<KvtmlIdentifier>& id
         if (name.empty()) name = std::to_string(i + 1);
         names.push_back(name);
         names.push_back(base::fillIn(msg::kKvtmlPronunciationColumn, {name}));
+        names.push_back(base::fillIn(msg::kKvtmlErrorsColumn, {name}));
     }
     return names;
 }
@@ -104,6 +116,7 @@ std::vector<std::string_view> kvtmlCells(const KvtmlEntry& entry,
         if (const auto* t = translationOf(entry, ids[i].id)) {
             cells[static_cast<std::size_t>(kvtmlColumn(i, KvtmlText))] = t->text;
             cells[static_cast<std::size_t>(kvtmlColumn(i, KvtmlPronunciation))] = t->pronunciation;
+            cells[static_cast<std::size_t>(kvtmlColumn(i, KvtmlErrors))] = t->errors;
         }
     return cells;
 }
@@ -122,8 +135,14 @@ CsvChoice kvtmlChoice(const KvtmlDocument& head) {
         choice.columns[Transcription] =
             kvtmlColumn(static_cast<std::size_t>(english), KvtmlPronunciation);
     }
-    if (bulgarian >= 0)
+    if (bulgarian >= 0) {
         choice.columns[Bulgarian] = kvtmlColumn(static_cast<std::size_t>(bulgarian), KvtmlText);
+        choice.columns[EnglishCounter] =
+            kvtmlColumn(static_cast<std::size_t>(bulgarian), KvtmlErrors);
+    }
+    if (english >= 0 && bulgarian >= 0)
+        choice.columns[BulgarianCounter] =
+            kvtmlColumn(static_cast<std::size_t>(english), KvtmlErrors);
     choice.wordList = base::trim(head.category) == kWordListCategory;
     return choice;
 }
@@ -205,16 +224,20 @@ std::string kvtmlText(const base::Grid& table, std::string_view titleUtf8, int* 
             appendText(out, table.field(base::kTranscriptionCol, r), replaced);
             out += "</pronunciation>\n";
         }
+        // A Bulgarian question asks for the English translation.
+        appendGrade(out, table.field(base::kBulgarianCounterCol, r), "1");
         out += "   </translation>\n   <translation id=\"1\">\n    <text>";
         appendText(out, table.field(base::kBulgarianCol, r), replaced);
-        out += "</text>\n   </translation>\n  </entry>\n";
+        out += "</text>\n";
+        appendGrade(out, table.field(base::kEnglishCounterCol, r), "0");
+        out += "   </translation>\n  </entry>\n";
         lesson += "   <entry id=\"" + n + "\"/>\n";
     }
     out += " </entries>\n"
            " <lessons>\n"
            "  <container>\n"
            "   <name>" +
-           title + "</name>\n" + lesson +
+           title + "</name>\n   <inpractice>true</inpractice>\n" + lesson +
            "  </container>\n"
            " </lessons>\n"
            "</kvtml>\n";

@@ -20,6 +20,9 @@ struct KvtmlTranslation {
     std::string id;
     std::string text;
     std::string pronunciation;
+    // The error count of its first grade: how often this translation was
+    // answered wrong when asked for.
+    std::string errors;
 };
 struct KvtmlEntry {
     int line = 0;
@@ -37,13 +40,14 @@ struct KvtmlDocument {
 
 // The columns a vocabulary offers the import, as a CSV text's: the parts of
 // each identifier's translations in turn.
-enum KvtmlPart { KvtmlText, KvtmlPronunciation };
-inline constexpr int kKvtmlParts = 2;
+enum KvtmlPart { KvtmlText, KvtmlPronunciation, KvtmlErrors };
+inline constexpr int kKvtmlParts = 3;
 inline constexpr int kvtmlColumn(std::size_t identifier, KvtmlPart part) {
     return static_cast<int>(identifier) * kKvtmlParts + part;
 }
 // The columns' names for the learner (UTF-8): an identifier's name, else its
-// locale, else its number; the pronunciation's with a word added.
+// locale, else its number; the pronunciation's and the error count's with a
+// word added.
 std::vector<std::string> kvtmlColumnNames(const std::vector<KvtmlIdentifier>& ids);
 // An entry's cells by column, views into the entry: the first translation of
 // each identifier.
@@ -56,7 +60,9 @@ std::vector<std::string_view> kvtmlCells(const KvtmlEntry& entry,
 // (a program that writes one locale for every column). One that is not
 // marked is the first identifier not taken by the other. The choice takes
 // the texts of the two and, as the transcription, the pronunciation of the
-// English one; the base is a word list when the document's category says
+// English one; as the English question's counter the error count of the
+// Bulgarian translation (asked for by an English question), as the
+// Bulgarian question's that of the English one; the base is a word list when the document's category says
 // so.
 CsvChoice kvtmlChoice(const KvtmlDocument& head);
 
@@ -89,9 +95,10 @@ inline constexpr std::string_view kSentenceListCategory = "SENTENCES";
 
 // The document of the table's exported rows (Export.h): two identifiers
 // (English "en", Bulgarian "bg"), the word-list or sentence-list category, one
-// entry per row with its English text, pronunciation
-// (the transcription) and Bulgarian text, and one lesson named `title` that
-// holds every entry. Bytes that no XML text may hold (controls other than
+// entry per row with its English text, pronunciation (the transcription) and
+// Bulgarian text, each counter that is an integer as the error count of the
+// translation its question asks for, and one lesson named `title`, in
+// practice, that holds every entry. Bytes that no XML text may hold (controls other than
 // TAB, CR and LF) become "?" and are counted in `replaced`.
 std::string kvtmlText(const base::Grid& table, std::string_view titleUtf8, int* replaced = nullptr);
 

@@ -11,7 +11,12 @@ namespace ui {
 
 struct ImportSource {
     tools::ImportKind kind = tools::ImportKind::Csv;
-    std::string text;           // the file's bytes
+    std::string text; // the file's text, in UTF-8
+    // The file's bytes when they were read as Windows-1251, else empty: the
+    // text is the bytes.
+    std::string raw;
+    tools::TextEncoding encoding = tools::TextEncoding::Utf8;
+    std::string_view bytes() const { return raw.empty() ? text : raw; }
     tools::CsvSource csv;       // the records by column with the guessed choice
     tools::KvtmlDocument kvtml; // KDE's vocabulary XML: its category and identifiers
     // A vocabulary's columns, named (UTF-8), in groups of `languageGroup` for
@@ -23,10 +28,15 @@ struct ImportSource {
 // Reads and checks the file (by its content and name); throws
 // tools::ImportError for text it cannot take, the open error when unreadable,
 // tools::ImportCancelled when `progress` cancels.
-// A CSV text is read with `separator` when one is given, else with the guessed one.
+// A CSV text is read with `separator` and `encoding` when they are given,
+// else with the guessed ones.
 ImportSource readImportSource(const std::string& path,
                               const tools::ImportProgress* progress = nullptr,
-                              std::optional<char> separator = std::nullopt);
+                              std::optional<char> separator = std::nullopt,
+                              std::optional<tools::TextEncoding> encoding = std::nullopt);
+// The source read again as `encoding`: throws tools::ImportError when it is no
+// such text.
+ImportSource reencoded(const ImportSource& source, tools::TextEncoding encoding);
 
 // The kind of base suggested for `rows` under `choice`: what the file says
 // (a vocabulary's word-list category, our export's header line), else what

@@ -34,6 +34,15 @@ char separatorOf(const std::string& value) {
     throw Misuse{};
 }
 
+tools::TextEncoding encodingOf(const std::string& value) {
+    const std::string name = base::lowerAscii(value);
+    if (name == "utf-8" || name == "utf8") return tools::TextEncoding::Utf8;
+    if (name == "windows-1251" || name == "cp1251") return tools::TextEncoding::Windows1251;
+    if (name == "utf-16le") return tools::TextEncoding::Utf16Le;
+    if (name == "utf-16be") return tools::TextEncoding::Utf16Be;
+    throw Misuse{};
+}
+
 // "2,1,3": source columns counted from 1 for the targets in order; 0 or
 // nothing for none.
 tools::ColumnMapping columnsOf(const std::string& value) {
@@ -99,6 +108,7 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
     std::optional<tools::ColumnMapping> columns;
     std::optional<bool> wordList, html;
     std::optional<char> cardSeparator;
+    std::optional<tools::TextEncoding> encoding;
     try {
         for (const auto& arg : args) {
             if (const auto v = valueOf(arg, "--separator"))
@@ -113,6 +123,8 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
                 html = arg == "--html";
             else if (const auto card = valueOf(arg, "--card-separator"))
                 cardSeparator = separatorOf(*card);
+            else if (const auto e = valueOf(arg, "--encoding"))
+                encoding = encodingOf(*e);
             else if (arg.rfind("--", 0) == 0)
                 throw Misuse{};
             else
@@ -126,7 +138,7 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
     const std::string& out = files[1];
     return reported(err, msg::kImportFailed, [&] {
         // The separators given are read with at once, never after the guess.
-        ImportSource source = readImportSource(in, nullptr, separator);
+        ImportSource source = readImportSource(in, nullptr, separator, encoding);
         if (cardSeparator && source.kind == tools::ImportKind::Csv)
             source.csv = tools::csvSourceWith(source.text, source.csv.choice.separator, nullptr,
                                               cardSeparator);
@@ -147,11 +159,18 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
         const tools::ImportedBase base = importBase(source, choice);
         if (const std::string warning = tools::swallowedWarning(*rows); !warning.empty())
             err << warning << '\n';
+        if (const std::string left = tools::columnsLeftOutReport(*rows, choice, source.columnNames,
+                                                                 source.csv.otherColumns);
+            !left.empty())
+            err << left << '\n';
         if (const std::string report = tools::importReport(base); !report.empty())
             err << report << '\n';
         if (base::fileExists(out)) throw tools::ImportError(base::fillIn(msg::kFileExists, {out}));
         base::writeWholeFile(out, base.bytes);
-        // The kind the learner did not choose is said, with the option that changes it.
+        // What the learner did not choose is said, with the option that changes it.
+        if (!encoding && source.encoding == tools::TextEncoding::Windows1251)
+            err << base::fillIn(msg::kReadAsEncoding, {tools::encodingName(source.encoding)})
+                << '\n';
         if (hint) err << kindMessage(*hint) << '\n';
         err << base::fillIn(msg::kImported, {std::to_string(base.records), out}) << '\n';
         return kCommandDone;

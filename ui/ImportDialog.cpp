@@ -52,7 +52,7 @@ QString withoutColon(std::string_view name) {
 } // namespace
 
 ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
-    : QDialog(parent), source_(source) {
+    : QDialog(parent), original_(&source), source_(&source) {
     setObjectName(QStringLiteral("ImportDialog"));
     setWindowTitle(qs(msg::kColumnsCaption));
     auto* layout = new QVBoxLayout(this);
@@ -85,6 +85,23 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
     HtmlBox = new QCheckBox(qs(msg::kHtmlFields), this);
     HtmlBox->setObjectName(QStringLiteral("HtmlBox"));
     HtmlBox->setChecked(source.csv.choice.html);
+    auto* encodingLabel = new QLabel(qs(msg::kEncoding), this);
+    EncodingBox = new QComboBox(this);
+    EncodingBox->setObjectName(QStringLiteral("EncodingBox"));
+    // UTF-16 is known by its mark; UTF-8 and Windows-1251 are the learner's to tell apart.
+    if (source.encoding == tools::TextEncoding::Utf16Le ||
+        source.encoding == tools::TextEncoding::Utf16Be) {
+        EncodingBox->addItem(qs(tools::encodingName(source.encoding)), int(source.encoding));
+        EncodingBox->setEnabled(false);
+    } else {
+        EncodingBox->addItem(qs(tools::encodingName(tools::TextEncoding::Utf8)),
+                             int(tools::TextEncoding::Utf8));
+        EncodingBox->addItem(qs(tools::encodingName(tools::TextEncoding::Windows1251)),
+                             int(tools::TextEncoding::Windows1251));
+    }
+    EncodingBox->setCurrentIndex(EncodingBox->findData(int(source.encoding)));
+    encodingLabel->setBuddy(EncodingBox);
+    EncodingBox->setAccessibleName(withoutColon(msg::kEncoding));
     top->addWidget(separatorLabel);
     top->addWidget(SeparatorBox);
     top->addSpacing(12);
@@ -94,12 +111,16 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
     top->addWidget(HeaderBox);
     top->addSpacing(12);
     top->addWidget(HtmlBox);
+    top->addSpacing(12);
+    top->addWidget(encodingLabel);
+    top->addWidget(EncodingBox);
     top->addStretch(1);
     layout->addLayout(top);
     // A vocabulary has no separator and no header line.
     const bool text = source.kind == tools::ImportKind::Csv;
-    for (QWidget* w : std::initializer_list<QWidget*>{separatorLabel, SeparatorBox, cardLabel,
-                                                      CardBox, HeaderBox, HtmlBox})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{separatorLabel, SeparatorBox, cardLabel, CardBox,
+                                         HeaderBox, HtmlBox, encodingLabel, EncodingBox})
         w->setVisible(text);
 
     auto* grid = new QGridLayout;
@@ -184,7 +205,7 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
         });
     }
     connect(SwapButton, &QPushButton::clicked, this, [this] {
-        setColumns(tools::swapLanguages(choice().columns, source_.languageGroup));
+        setColumns(tools::swapLanguages(choice().columns, source_->languageGroup));
         suggestKind();
         showPreview();
     });
@@ -209,6 +230,13 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
     connect(HtmlBox, &QCheckBox::toggled, this, [this] {
         if (!filling_) showPreview();
     });
+    connect(EncodingBox, &QComboBox::currentIndexChanged, this, [this] {
+        if (filling_) return;
+        reencode();
+        fillColumnBoxes();
+        suggestKind();
+        showPreview();
+    });
     connect(HeaderBox, &QCheckBox::toggled, this, [this] {
         if (filling_) return;
         fillColumnBoxes();
@@ -230,7 +258,7 @@ void ImportDialog::setColumns(const tools::ColumnMapping& columns) {
 
 // The kind the records suggest, and why; the learner's own choice stays.
 void ImportDialog::suggestKind() {
-    const tools::KindHint hint = suggestedKind(source_, *rows_, choice());
+    const tools::KindHint hint = suggestedKind(*source_, *rows_, choice());
     const bool words = tools::isWordListHint(hint);
     KindHint->setText(qs(hint == tools::KindHint::ShortCards  ? msg::kSuggestedWords
                          : hint == tools::KindHint::Marker    ? msg::kSuggestedMarker
@@ -242,15 +270,34 @@ void ImportDialog::suggestKind() {
     filling_ = false;
 }
 
+// The text read again in the encoding chosen, with the separators as they
+// are; a text that is no such encoding is shown as the error.
+void ImportDialog::reencode() {
+    const auto encoding = static_cast<tools::TextEncoding>(EncodingBox->currentData().toInt());
+    try {
+        reencoded_ = reencoded(*original_, encoding);
+        source_ = &reencoded_;
+        parse();
+    } catch (const tools::ImportError& e) {
+        reencoded_ = {};
+        reencoded_.csv.error = e.what();
+        reencoded_.csv.choice = original_->csv.choice;
+        reencoded_.csv.choice.encoding = encoding;
+        source_ = &reencoded_;
+        csv_ = &reencoded_.csv;
+        rows_ = &csv_->rows;
+    }
+}
+
 // The records read again with the separators chosen; the header and the
 // HTML take the new guess, an error is shown in place of the preview.
 void ImportDialog::parse() {
     const char separator = static_cast<char>(SeparatorBox->currentData().toInt());
     const char card = static_cast<char>(CardBox->currentData().toInt());
-    if (separator == source_.csv.choice.separator && card == source_.csv.choice.cardSeparator) {
-        csv_ = &source_.csv;
+    if (separator == source_->csv.choice.separator && card == source_->csv.choice.cardSeparator) {
+        csv_ = &source_->csv;
     } else {
-        reparsed_ = tools::csvSourceWith(source_.text, separator, nullptr, card);
+        reparsed_ = tools::csvSourceWith(source_->text, separator, nullptr, card);
         csv_ = &reparsed_;
     }
     rows_ = &csv_->rows;
@@ -265,9 +312,9 @@ void ImportDialog::parse() {
 void ImportDialog::fillColumnBoxes() {
     filling_ = true;
     const auto& rows = *rows_;
-    const bool named = !source_.columnNames.empty();
+    const bool named = !source_->columnNames.empty();
     const int columns =
-        std::max(static_cast<int>(source_.columnNames.size()), tools::columnCount(rows));
+        std::max(static_cast<int>(source_->columnNames.size()), tools::columnCount(rows));
     const tools::ColumnMapping guess = named || HeaderBox->isChecked() == csv_->choice.header
                                            ? csv_->choice.columns
                                            : tools::defaultColumns(rows, HeaderBox->isChecked());
@@ -278,9 +325,9 @@ void ImportDialog::fillColumnBoxes() {
         for (int c = 0; c < columns; ++c) {
             QString name = qs(base::fillIn(msg::kColumnN, {std::to_string(c + 1)}));
             // A header's name tells what the column holds.
-            if (static_cast<std::size_t>(c) < source_.columnNames.size())
+            if (static_cast<std::size_t>(c) < source_->columnNames.size())
                 name += QStringLiteral(" (%1)").arg(
-                    QString::fromStdString(source_.columnNames[static_cast<std::size_t>(c)]));
+                    QString::fromStdString(source_->columnNames[static_cast<std::size_t>(c)]));
             else if (HeaderBox->isChecked() &&
                      static_cast<std::size_t>(c) < rows.front().fields.size())
                 name += QStringLiteral(" (%1)").arg(
@@ -295,9 +342,10 @@ void ImportDialog::fillColumnBoxes() {
 tools::CsvChoice ImportDialog::choice() const {
     tools::CsvChoice choice;
     choice.separator = static_cast<char>(SeparatorBox->currentData().toInt());
-    choice.header = source_.kind == tools::ImportKind::Csv && HeaderBox->isChecked();
+    choice.header = source_->kind == tools::ImportKind::Csv && HeaderBox->isChecked();
     choice.cardSeparator = static_cast<char>(CardBox->currentData().toInt());
-    choice.html = source_.kind == tools::ImportKind::Csv && HtmlBox->isChecked();
+    choice.html = source_->kind == tools::ImportKind::Csv && HtmlBox->isChecked();
+    choice.encoding = static_cast<tools::TextEncoding>(EncodingBox->currentData().toInt());
     choice.wordList = KindBox->currentData().toBool();
     for (int t = 0; t < tools::kTargetCount; ++t)
         choice.columns[static_cast<std::size_t>(t)] =
@@ -334,6 +382,10 @@ void ImportDialog::showPreview() {
                                      {std::to_string(rows.size() - std::min(rows.size(), first))}));
     if (const std::string warning = tools::swallowedWarning(rows); !warning.empty())
         status += u'\n' + qs(warning);
+    if (const std::string left =
+            tools::columnsLeftOutReport(rows, c, source_->columnNames, csv_->otherColumns);
+        !left.empty())
+        status += u'\n' + qs(left);
     Status->setText(status);
 }
 

@@ -38,6 +38,8 @@ public:
     // What ends a card besides a line end, and whether the fields are HTML.
     QComboBox* CardBox;
     QCheckBox* HtmlBox;
+    // The encoding the text is read in, the guess first.
+    QComboBox* EncodingBox;
     std::array<QComboBox*, tools::kTargetCount> ColumnBoxes;
     QPushButton* SwapButton;
     // Word list or sentence list, set to what the records suggest until the
@@ -54,10 +56,14 @@ private:
     void parse();
     void fillColumnBoxes();
     void setColumns(const tools::ColumnMapping& columns);
+    void reencode();
     void suggestKind();
     void showPreview();
 
-    const ImportSource& source_;
+    // The source as given, and as it is read now: in another encoding too.
+    const ImportSource* original_;
+    const ImportSource* source_;
+    ImportSource reencoded_;
     // The source's records, or those of another separator's parse.
     tools::CsvSource reparsed_;
     const tools::CsvSource* csv_;

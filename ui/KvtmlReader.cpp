@@ -197,11 +197,14 @@ private:
                 tools::KvtmlTranslation t;
                 t.id = utf8(xml_.attributes().value(QStringLiteral("id")).toString());
                 if (!keeps(doc, entry, t.id)) return false;
+                bool gradeRead = false;
                 forEachChild([&](QStringView part) {
                     if (part == u"text")
                         t.text = text();
                     else if (part == u"pronunciation")
                         t.pronunciation = text();
+                    else if (part == u"grade" && !gradeRead)
+                        readGrade(t, gradeRead);
                     else
                         return false;
                     return true;
@@ -210,6 +213,16 @@ private:
                 return true;
             });
             entryRead(doc, entry);
+            return true;
+        });
+    }
+
+    // The error count of a translation's first grade.
+    void readGrade(tools::KvtmlTranslation& t, bool& read) {
+        read = true;
+        forEachChild([&](QStringView part) {
+            if (part != u"errorcount") return false;
+            t.errors = text();
             return true;
         });
     }

@@ -52,6 +52,24 @@ TEST(ExportTsv, ReadsBackAsTheSameRecordsCountersIncluded) {
     EXPECT_EQ(base.lostChars, 0);
 }
 
+// The counters are the error counts of the translation each question asks
+// for; a counter that is no integer has none.
+TEST(ExportKvtml, CountersAreTheErrorCountsOfTheTranslationsAskedFor) {
+    const auto table =
+        tableOf("cat\tкотка\t\t3\t-1\r\ndog\tкуче\t\t$10\tx\r\nsun\tслънце\t\t\t\t\r\n");
+    const std::string xml = tools::kvtmlText(table, "t");
+    EXPECT_NE(xml.find("<text>cat</text>\n    <grade fromid=\"1\"><errorcount>-1</errorcount>"
+                       "</grade>\n   </translation>\n   <translation id=\"1\">\n    "
+                       "<text>котка</text>\n    <grade fromid=\"0\"><errorcount>3</errorcount>"
+                       "</grade>\n"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<text>куче</text>\n    <grade fromid=\"0\"><errorcount>16</errorcount>"),
+              std::string::npos);
+    EXPECT_EQ(xml.find("<errorcount>x"), std::string::npos);
+    EXPECT_EQ(xml.find("<text>слънце</text>\n    <grade"), std::string::npos);
+}
+
 TEST(ExportKvtml, EscapesTextsAndKeepsEveryRowInOneLesson) {
     const auto table = tableOf("Tom & Jerry\t<b>\tтом\r\n\t\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\n");
     const std::string xml = tools::kvtmlText(table, "A & B");
@@ -64,7 +82,9 @@ TEST(ExportKvtml, EscapesTextsAndKeepsEveryRowInOneLesson) {
                        "   </translation>\n"),
               std::string::npos)
         << "the cleared row takes no number; no transcription, no pronunciation";
-    EXPECT_NE(xml.find("<container>\n   <name>A &amp; B</name>\n   <entry id=\"0\"/>\n"
+    // In practice, so that a trainer of lessons asks its entries.
+    EXPECT_NE(xml.find("<container>\n   <name>A &amp; B</name>\n   <inpractice>true</inpractice>\n"
+                       "   <entry id=\"0\"/>\n"
                        "   <entry id=\"1\"/>\n  </container>"),
               std::string::npos);
 }

@@ -46,31 +46,53 @@ TEST(ImportBase, LineBreaksAndTabsInFieldsBecomeBlanks) {
     EXPECT_EQ(base.bytes, "a b\tc  d\te f g\t\th i\t\r\n");
 }
 
-TEST(ImportBase, CountsTheCharactersWindows1251CannotHoldAndNamesTheirLines) {
+TEST(ImportBase, LettersWindows1251LacksBecomeTheirBaseLetterAndOnlyTheRestIsCounted) {
     const auto base = tools::buildBase({
-        record(4, {"naïve café", "наивно", "", "", ""}), // ï and é are not in the code page
+        record(4, {"naïve café", "наивно", "", "", ""}), // ï and é become i and e
         record(9, {"ok", "добре?", "", "", ""}),         // a real "?" is no loss
-        record(12, {"日本", "Япония", "ˈdʒæpən", "", ""}),
+        record(12, {"日本", "Япония", "", "", ""}),
+        record(13, {"Straße", "улица, ѝ, до́бре", "", "", ""}), // ß, ѝ, a stress mark
     });
-    EXPECT_EQ(base.lostChars, 2 + 2 + 4);
-    EXPECT_EQ(base.lostLines, (std::vector<int>{4, 12}));
-    EXPECT_NE(base.bytes.find("na?ve caf?\t"), std::string::npos);
-    EXPECT_NE(base.bytes.find("??\t" + utf8ToCp1251("Япония") + "\t?d??p?n\t"), std::string::npos);
+    EXPECT_EQ(base.lostChars, 2);
+    EXPECT_EQ(base.lostLines, (std::vector<int>{12}));
+    EXPECT_NE(base.bytes.find("naive cafe\t"), std::string::npos);
+    EXPECT_NE(base.bytes.find("??\t" + utf8ToCp1251("Япония") + "\t"), std::string::npos);
+    EXPECT_NE(base.bytes.find("Strasse\t" + utf8ToCp1251("улица, и, добре") + "\t"),
+              std::string::npos);
     EXPECT_EQ(tools::lostCharsReport(base),
-              "8 знака не се побират в Windows-1251 и ще бъдат записани като „?“ (редове 4, 12)");
+              "2 знака не се побират в Windows-1251 и ще бъдат записани като „?“ (ред 12)");
 
-    EXPECT_EQ(tools::lostCharsReport(tools::buildBase({record(3, {"ü", "", "", "", ""})})),
+    EXPECT_EQ(tools::lostCharsReport(tools::buildBase({record(3, {"ü€", "", "", "", ""})})), "");
+    EXPECT_EQ(tools::lostCharsReport(tools::buildBase({record(3, {"ǂ", "", "", "", ""})})),
               "1 знак не се побира в Windows-1251 и ще бъде записан като „?“ (ред 3)");
-    EXPECT_EQ(tools::lostCharsReport(tools::buildBase({record(5, {"üü", "", "", "", ""})})),
+    EXPECT_EQ(tools::lostCharsReport(tools::buildBase({record(5, {"中文", "", "", "", ""})})),
               "2 знака не се побират в Windows-1251 и ще бъдат записани като „?“ (ред 5)");
 
     std::vector<tools::SourceRecord> many;
     for (int i = 1; i <= 25; ++i)
-        many.push_back(record(i, {"ß", "", "", "", ""}));
+        many.push_back(record(i, {"日", "", "", "", ""}));
     const std::string report = tools::lostCharsReport(tools::buildBase(many));
     EXPECT_NE(report.find("(редове 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, "
                           "19, 20 и още 5)"),
               std::string::npos);
+}
+
+// A pronunciation in IPA is no Cyrillic transcription: left out, and said.
+TEST(ImportBase, AnIpaPronunciationIsLeftEmptyAndNamed) {
+    const auto base = tools::buildBase({
+        record(2, {"Japan", "Япония", "dʒəˈpæn", "", ""}),
+        record(3, {"cat", "котка", "кет", "", ""}),
+        record(4, {"think", "мисля", "θɪŋk", "", ""}),
+    });
+    EXPECT_EQ(base.bytes, utf8ToCp1251("Japan\tЯпония\t\t\t\t\r\ncat\tкотка\tкет\t\t\t\r\n"
+                                       "think\tмисля\t\t\t\t\r\n"));
+    EXPECT_EQ(base.lostChars, 0);
+    EXPECT_EQ(tools::importReport(base), "Произношението в IPA не е транскрипция на кирилица и е "
+                                         "оставено празно (редове 2, 4)");
+    for (const char* ipa : {"ˈkæt", "ʃip", "ðə", "siː", "θɪn", "sɪŋ"})
+        EXPECT_TRUE(tools::isIpa(ipa)) << ipa;
+    for (const char* cyrillic : {"кет", "шип", "си:", "Ёж", "cat", "naïve"})
+        EXPECT_FALSE(tools::isIpa(cyrillic)) << cyrillic;
 }
 
 TEST(ImportBase, CountersThatAreNoIntegersAreKeptAndNamedByLine) {
@@ -79,7 +101,7 @@ TEST(ImportBase, CountersThatAreNoIntegersAreKeptAndNamedByLine) {
         record(3, {"b", "", "", "", ""}),
         record(5, {"c", "", "", "one", ""}),
         record(8, {"d", "", "", "", "2.5"}),
-        record(9, {"e", "", "", "ü", ""}),
+        record(9, {"e", "", "", "日", ""}),
     });
     EXPECT_EQ(base.badCounterLines, (std::vector<int>{5, 8, 9}));
     EXPECT_NE(base.bytes.find("c\t\t\tone\t\t\r\n"), std::string::npos);
@@ -235,7 +257,7 @@ TEST(ImportKvtml, TakesTheEnglishAndBulgarianIdentifiersOrTheFirstTwo) {
         tools::KvtmlEntry entry;
         entry.line = 7;
         for (const auto& id : c.ids)
-            entry.translations.push_back({id.id, "t" + id.id, "p" + id.id});
+            entry.translations.push_back({id.id, "t" + id.id, "p" + id.id, ""});
         doc.entries.push_back(entry);
         const auto records = tools::kvtmlRecords(doc);
         ASSERT_EQ(records.size(), 1u);
@@ -303,18 +325,22 @@ TEST(ImportColumns, ASwapTradesTheLanguagesAndTheirParts) {
     EXPECT_EQ(tools::swapLanguages({2, 0, 3, -1, -1}, 2), (ColumnMapping{0, 2, 1, -1, -1}));
     EXPECT_EQ(tools::swapLanguages(tools::swapLanguages({2, 0, 3, -1, -1}, 2), 2),
               (ColumnMapping{2, 0, 3, -1, -1}));
+    // In threes (text, pronunciation, error count), the counters change groups too.
+    EXPECT_EQ(tools::swapLanguages({3, 0, 4, 2, 5}, 3), (ColumnMapping{0, 3, 1, 5, 2}));
 }
 
 TEST(ImportKvtml, AnEntryWithoutATranslationLeavesItsFieldEmpty) {
     tools::KvtmlDocument doc;
     doc.identifiers = {{"0", "", "en"}, {"1", "", "bg"}};
-    doc.entries.push_back({3, {{"1", "куче", "kutʃe"}}});
-    doc.entries.push_back({9, {{"0", "cat", ""}, {"7", "Katze", ""}}});
+    doc.entries.push_back({3, {{"1", "куче", "kutʃe", "2"}}});
+    doc.entries.push_back({9, {{"0", "cat", "", "-1"}, {"7", "Katze", "", ""}}});
     const auto records = tools::kvtmlRecords(doc);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].fields, (std::array<std::string, 5>{"", "куче", "", "", ""}))
+    // The error count of the Bulgarian translation is the English question's
+    // counter, that of the English one the Bulgarian question's.
+    EXPECT_EQ(records[0].fields, (std::array<std::string, 5>{"", "куче", "", "2", ""}))
         << "only the English pronunciation is the transcription";
-    EXPECT_EQ(records[1].fields, (std::array<std::string, 5>{"cat", "", "", "", ""}));
+    EXPECT_EQ(records[1].fields, (std::array<std::string, 5>{"cat", "", "", "", "-1"}));
 }
 
 } // namespace

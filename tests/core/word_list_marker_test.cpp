@@ -163,7 +163,7 @@ TEST(WordListMarker, AVocabularyOfAWordListImportsWithItsMarker) {
               std::string::npos);
 
     auto entry = [](const char* english, const char* bulgarian) {
-        return tools::KvtmlEntry{7, {{"0", english, ""}, {"1", bulgarian, ""}}};
+        return tools::KvtmlEntry{7, {{"0", english, "", ""}, {"1", bulgarian, "", ""}}};
     };
     tools::KvtmlDocument doc;
     doc.category = "WORDS";

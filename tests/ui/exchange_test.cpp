@@ -127,7 +127,8 @@ TEST_F(CommandLine, ImportsCsvByItsHeaderIntoANewBase) {
     writeBytes(file("deck.csv"), "Bulgarian;English;Transcription\r\n"
                                  "куче;dog;дог\r\n"
                                  "\"кажи \"\"здрасти\"\"; моля\";\"say\n\"\"hi\"\"\";\r\n"
-                                 "улица;Straße;\r\n");
+                                 "улица;Straße;\r\n"
+                                 "Япония;日本;\r\n");
     const Outcome run =
         torvik("--import " + quoted(file("deck.csv")) + " " + quoted(file("out.DBT")));
     EXPECT_EQ(run.status, 0) << run.err;
@@ -135,11 +136,12 @@ TEST_F(CommandLine, ImportsCsvByItsHeaderIntoANewBase) {
     EXPECT_EQ(readBytes(file("out.DBT")),
               cp("WORDS\tдуми\tуордс\t\t\t\r\n"
                  "dog\tкуче\tдог\t\t\t\r\nsay \"hi\"\tкажи \"здрасти\"; моля\t\t\t\t\r\n"
-                 "Stra?e\tулица\t\t\t\t\r\n"));
-    EXPECT_EQ(run.err, "1 знак не се побира в Windows-1251 и ще бъде записан като „?“ (ред 5)\n"
+                 "Strasse\tулица\t\t\t\t\r\n??\tЯпония\t\t\t\t\r\n"));
+    // ß is written as its letters; only what has none is lost.
+    EXPECT_EQ(run.err, "2 знака не се побират в Windows-1251 и ще бъдат записани като „?“ (ред 6)\n"
                        "Базата ще бъде списък с думи (картите са кратки); --sentences я прави "
                        "списък с изречения\n"
-                       "Внесени са 4 записа във файла „" +
+                       "Внесени са 5 записа във файла „" +
                            file("out.DBT") + "“\n");
 }
 
@@ -170,11 +172,11 @@ TEST_F(CommandLine, ImportsKvtmlByContentWithTheMarkedLanguages) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readBytes(file("out.DBT")),
               cp("dog\tкуче\tдог\t\t\t\r\ncat <&> \"kitten\"\tкотка и коте\t\t\t\t\r\n"
-                 "Stra?e\tулица <в> Германия\t??tra?s?\t\t\t\r\n"));
-    EXPECT_NE(
-        run.err.find("5 знака не се побират в Windows-1251 и ще бъдат записани като „?“ (ред 37)"),
-        std::string::npos)
-        << run.err;
+                 "Strasse\tулица <в> Германия\t\t\t\t\r\n"));
+    // Its pronunciation "ˈʃtraːsə" is IPA, no transcription.
+    EXPECT_EQ(run.err, "Произношението в IPA не е транскрипция на кирилица и е оставено празно "
+                       "(ред 37)\nВнесени са 3 записа във файла „" +
+                           file("out.DBT") + "“\n");
 }
 
 TEST_F(CommandLine, FailuresSayWhatFailedAndWriteNothing) {
@@ -203,8 +205,12 @@ TEST_F(CommandLine, FailuresSayWhatFailedAndWriteNothing) {
          "Внасянето не успя: Поддържа се само kvtml версия 1 и 2, а файлът е версия „3.0“\n"},
         {"--import " + quoted(file("binary.csv")) + " " + quoted(file("o.DBT")), 1,
          "Внасянето не успя: Файлът не е текст: нулев байт на ред 1\n"},
-        {"--import " + quoted(file("cp1251.csv")) + " " + quoted(file("o.DBT")), 1,
-         "Внасянето не успя: Текстът не е в UTF-8: неправилен байт на ред 1\n"},
+        {"--import " + quoted(file("cp1251.csv")) + " " + quoted(file("o.DBT")) +
+             " --encoding=utf-8",
+         1, "Внасянето не успя: Текстът не е в UTF-8: неправилен байт на ред 1\n"},
+        {"--import " + quoted(file("cp1251.csv")) + " " + quoted(file("o.DBT")) +
+             " --encoding=koi8",
+         2, "Неправилни аргументи за --import; вижте --help\n"},
         {"--import " + quoted(file("missing.csv")) + " " + quoted(file("o.DBT")), 1,
          "Внасянето не успя: Cannot open file \"" + file("missing.csv") +
              "\". No such file or directory.\n"},
@@ -261,11 +267,12 @@ TEST_F(CommandLine, ExportsAndImportsBackByteForByte) {
     EXPECT_TRUE(validKvtml(file("out.kvtml")));
     run = torvik("--import " + quoted(file("out.kvtml")) + " " + quoted(file("kback.DBT")));
     ASSERT_EQ(run.status, 0) << run.err;
-    // KDE's vocabulary XML carries the three texts, not the counters.
+    // KDE's vocabulary XML carries the three texts and the counters, as
+    // error counts in plain decimal.
     EXPECT_EQ(readBytes(file("kback.DBT")),
-              cp("Tom & Jerry\t<b>\"Том\" & Джери</b>\tтом, джери; ]]>\t\t\t\r\n"
-                 "\"quoted\"\t a,b;c \t\x98\t\t\t\r\n"
-                 "Ёж\tёж\tЁЖ\t\t\t\r\n"));
+              cp("Tom & Jerry\t<b>\"Том\" & Джери</b>\tтом, джери; ]]>\t3\t-1\t\r\n"
+                 "\"quoted\"\t a,b;c \t\x98\t\t0\t\r\n"
+                 "Ёж\tёж\tЁЖ\t16\t\t\r\n"));
 }
 
 // The marker of a word list is no card for another program; KDE's
@@ -283,8 +290,8 @@ TEST_F(CommandLine, AWordListLeavesItsMarkerOutAndComesBackAWordList) {
     run = torvik("--import " + quoted(file("w.kvtml")) + " " + quoted(file("back.DBT")));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readBytes(file("back.DBT")), cp("WORDS\tдуми\tуордс\t\t\t\r\n"
-                                              "cat\tкотка\tкет\t\t\t\r\n"
-                                              "big,large\tголям\tбиг,лардж\t\t\t\r\n"));
+                                              "cat\tкотка\tкет\t1\t\t\r\n"
+                                              "big,large\tголям\tбиг,лардж\t\t2\t\r\n"));
 
     run = torvik("--export " + quoted(file("Words.DBT")) + " " + quoted(file("w.tsv")));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -300,6 +307,49 @@ TEST_F(CommandLine, AWordListLeavesItsMarkerOutAndComesBackAWordList) {
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
               "Базата ще бъде списък с думи, както казва файлът; --sentences я прави списък с "
               "изречения");
+}
+
+// A base whose first record reads like a header ("English", "английски")
+// and whose counters are roughened: nothing is dropped. An export of an
+// earlier version, without header lines, comes back whole too.
+TEST_F(CommandLine, NoColumnIsDroppedByAGuess) {
+    writeBytes(file("old.tsv"), "English\tанглийски\t\t3\t1\n"
+                                "cat\tкотка\tкет\t7 \t\n"
+                                "dog\tкуче\t\tmany\t-2\n"
+                                "sun\tслънце\t\t2\t1\n");
+    Outcome run = torvik("--import " + quoted(file("old.tsv")) + " " + quoted(file("old.DBT")) +
+                         " --sentences");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes(file("old.DBT")),
+              cp("English\tанглийски\t\t3\t1\t\r\ncat\tкотка\tкет\t7\t\t\r\n"
+                 "dog\tкуче\t\tmany\t-2\t\r\nsun\tслънце\t\t2\t1\t\r\n"));
+    EXPECT_EQ(run.err, "Брояч, който не е цяло число, ще спре урока при този запис (ред 3)\n"
+                       "Внесени са 4 записа във файла „" +
+                           file("old.DBT") + "“\n");
+
+    // A real header that names some columns: the others are said.
+    writeBytes(file("notes.csv"), "English,Notes,Bulgarian\ncat,a pet,котка\ndog,,куче\n");
+    run = torvik("--import " + quoted(file("notes.csv")) + " " + quoted(file("notes.DBT")) +
+                 " --sentences");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "Колоните с текст 2 (Notes) не се внасят");
+}
+
+// Every field of a base comes back from each export.
+TEST_F(CommandLine, RoundTripsGiveBackEveryField) {
+    const std::string base = cp("cat\tкотка\tкет\t3\t-1\t\r\n"
+                                "The \"big\" dog, you know\tГолямото куче; знаеш\tдог\t\t0\t\r\n"
+                                "Ёж & <b>\tёж\t\t-12\t7\t\r\n");
+    writeBytes(file("in.DBT"), base);
+    for (const char* kind : {".tsv", ".kvtml"}) {
+        SCOPED_TRACE(kind);
+        const std::string out = file(std::string("out") + kind);
+        const std::string back = file(std::string("back") + kind + ".DBT");
+        ASSERT_EQ(torvik("--export " + quoted(file("in.DBT")) + " " + quoted(out)).status, 0);
+        const Outcome run = torvik("--import " + quoted(out) + " " + quoted(back));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readBytes(back), base);
+    }
 }
 
 // A sentence list of short sentences goes out as one and comes back as one,
@@ -372,6 +422,50 @@ TEST_F(CommandLine, DecksOfOtherProgramsGiveTheirRecords) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(readBytes(out), cp(c.base)) << run.err;
     }
+}
+
+// The encodings spreadsheets write: UTF-16 with its mark, Windows-1251 when
+// the bytes are no UTF-8 (said, with the option that reads them otherwise).
+TEST_F(CommandLine, SpreadsheetEncodingsAreRead) {
+    const std::string utf8 = "English\tBulgarian\r\ndog\tкуче\r\n😀 smile\tусмивка\r\n";
+    std::string le = "\xFF\xFE", be = "\xFE\xFF";
+    for (const char32_t cp :
+         std::u32string(U"English\tBulgarian\r\ndog\tкуче\r\n😀 smile\tусмивка\r\n")) {
+        const auto unit = [&](char16_t u) {
+            le += static_cast<char>(u & 0xFF);
+            le += static_cast<char>(u >> 8);
+            be += static_cast<char>(u >> 8);
+            be += static_cast<char>(u & 0xFF);
+        };
+        if (cp >= 0x10000) {
+            unit(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            unit(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            unit(static_cast<char16_t>(cp));
+        }
+    }
+    writeBytes(file("le.txt"), le);
+    writeBytes(file("be.txt"), be);
+    writeBytes(file("cp.csv"), cp("English;Bulgarian\r\ndog;куче\r\nё;ъ\r\n"));
+    writeBytes(file("cut.txt"), le.substr(0, le.size() - 1));
+    const std::string expected =
+        cp("WORDS\tдуми\tуордс\t\t\t\r\ndog\tкуче\t\t\t\t\r\n? smile\tусмивка\t\t\t\t\r\n");
+    for (const char* name : {"le.txt", "be.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string out = file(std::string(name) + ".DBT");
+        const Outcome run = torvik("--import " + quoted(file(name)) + " " + quoted(out));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readBytes(out), expected);
+    }
+    Outcome run = torvik("--import " + quoted(file("cp.csv")) + " " + quoted(file("cp.DBT")));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes(file("cp.DBT")),
+              cp("WORDS\tдуми\tуордс\t\t\t\r\ndog\tкуче\t\t\t\t\r\nё\tъ\t\t\t\t\r\n"));
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+              "Текстът не е в UTF-8 и е прочетен като Windows-1251; --encoding=utf-8 го чете като "
+              "UTF-8");
+    run = torvik("--import " + quoted(file("cut.txt")) + " " + quoted(file("cut.DBT")));
+    EXPECT_EQ(run.err, "Внасянето не успя: Текстът не е в UTF-16: непълен знак на ред 1\n");
 }
 
 // A separator given on the command line is the one the text is read with:

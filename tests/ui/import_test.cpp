@@ -62,7 +62,8 @@ TEST_F(ImportDialogTest, StartsWithTheGuessAndPreviewsEveryChange) {
     EXPECT_EQ(cell(dialog, 0, 0), "WORDS");
     EXPECT_EQ(cell(dialog, 2, 0), "cat");
     EXPECT_EQ(cell(dialog, 2, 1), q("котка; коте"));
-    EXPECT_EQ(dialog.Status->text(), q("Записи: 3"));
+    // A column that goes nowhere is said.
+    EXPECT_EQ(dialog.Status->text(), q("Записи: 3\nКолоните с текст 3 (Note) не се внасят"));
 
     // The third column as the transcription: its "ü" shows as the base will hold it.
     choose(dialog.ColumnBoxes[tools::Transcription], 3);
@@ -149,6 +150,35 @@ TEST_F(ImportDialogTest, ATextTheGuessCannotReadCanBeReadWithAnotherSeparator) {
     EXPECT_EQ(cell(dialog, 1, 1), q("котка, \"коте"));
 }
 
+// A text that is no UTF-8 is read as Windows-1251, shown so and changeable.
+TEST_F(ImportDialogTest, TheGuessedEncodingIsShownAndCanBeChanged) {
+    load("old.csv", cp("English;Bulgarian\r\ndog;куче\r\n"));
+    ui::ImportDialog dialog(source);
+    dialog.show();
+    ASSERT_TRUE(testutil::activate(&dialog));
+    EXPECT_EQ(dialog.EncodingBox->currentText(), "Windows-1251");
+    EXPECT_EQ(cell(dialog, 1, 1), q("куче"));
+    choose(dialog.EncodingBox, -1);
+    EXPECT_EQ(dialog.EncodingBox->currentText(), "UTF-8");
+    EXPECT_EQ(dialog.Status->text(), q("Текстът не е в UTF-8: неправилен байт на ред 2"));
+    EXPECT_FALSE(dialog.OkButton->isEnabled());
+    choose(dialog.EncodingBox, 1);
+    EXPECT_TRUE(dialog.OkButton->isEnabled());
+    EXPECT_EQ(cell(dialog, 1, 1), q("куче"));
+    EXPECT_EQ(ui::importBase(source, dialog.choice()).bytes,
+              cp("WORDS\tдуми\tуордс\t\t\t\r\ndog\tкуче\t\t\t\t\r\n"));
+
+    // A UTF-8 text the learner reads as Windows-1251 is built so.
+    load("new.csv", "English;Bulgarian\r\ndog;куче\r\n");
+    ui::ImportDialog other(source);
+    EXPECT_EQ(other.EncodingBox->currentText(), "UTF-8");
+    other.show();
+    ASSERT_TRUE(testutil::activate(&other));
+    choose(other.EncodingBox, 1);
+    EXPECT_EQ(other.choice().encoding, tools::TextEncoding::Windows1251);
+    EXPECT_EQ(ui::importBase(source, other.choice()).bytes.find(cp("куче")), std::string::npos);
+}
+
 // Anki's header lines set the separator and the HTML box; the box, clicked,
 // shows the fields as they are.
 TEST_F(ImportDialogTest, AnAnkiFilesHtmlIsCleanedUnlessTheLearnerSaysNot) {
@@ -179,7 +209,7 @@ TEST_F(ImportDialogTest, TheCardSeparatorSplitsAOneLineDeck) {
     EXPECT_EQ(dialog.Status->text(), q("Записи: 3"));
     choose(dialog.CardBox, -1); // line ends only
     EXPECT_EQ(dialog.CardBox->currentText(), q("нов ред"));
-    EXPECT_EQ(dialog.Status->text(), q("Записи: 1"));
+    EXPECT_EQ(dialog.Status->text(), q("Записи: 1\nКолоните с текст 4 не се внасят"));
     EXPECT_EQ(cell(dialog, 1, 1), q("куче;cat"));
     choose(dialog.CardBox, 1);
     EXPECT_EQ(dialog.choice().cardSeparator, ';');
@@ -198,10 +228,12 @@ TEST_F(ImportDialogTest, AVocabularysLanguagesAreColumnsThatASwapTrades) {
     ASSERT_TRUE(testutil::activate(&dialog));
     EXPECT_FALSE(dialog.SeparatorBox->isVisible());
     EXPECT_FALSE(dialog.HeaderBox->isVisible());
-    EXPECT_EQ(dialog.ColumnBoxes[tools::English]->currentText(), q("Колона 3 (English)"));
+    EXPECT_EQ(dialog.ColumnBoxes[tools::English]->currentText(), q("Колона 4 (English)"));
     EXPECT_EQ(dialog.ColumnBoxes[tools::Bulgarian]->currentText(), q("Колона 1 (Български)"));
     EXPECT_EQ(dialog.ColumnBoxes[tools::Transcription]->currentText(),
-              q("Колона 4 (English, произношение)"));
+              q("Колона 5 (English, произношение)"));
+    EXPECT_EQ(dialog.ColumnBoxes[tools::EnglishCounter]->currentText(),
+              q("Колона 3 (Български, грешки)"));
     EXPECT_EQ(cell(dialog, 1, 0), "dog");
     EXPECT_EQ(cell(dialog, 1, 2), q("дог"));
 
@@ -224,7 +256,7 @@ TEST_F(ImportDialogTest, AVocabularysLanguagesAreColumnsThatASwapTrades) {
     EXPECT_EQ(dialog.Preview->model()->rowCount(), 3);
     const tools::CsvChoice choice = dialog.choice();
     EXPECT_FALSE(choice.wordList);
-    EXPECT_EQ(choice.columns, (tools::ColumnMapping{2, 0, 3, -1, -1}));
+    EXPECT_EQ(choice.columns, (tools::ColumnMapping{3, 0, 4, 2, 5}));
     // The base is what the preview showed.
     const tools::ImportedBase base = ui::importBase(source, choice);
     EXPECT_EQ(base.bytes.substr(0, base.bytes.find('\n') + 1), cp("dog\tкуче\tдог\t\t\t\r\n"));
@@ -242,14 +274,14 @@ protected:
 };
 
 TEST_F(MenuImport, ACsvTextBecomesANewBaseAfterTheReport) {
-    writeBytes(file("deck.csv"), "English,Bulgarian\nStraße,улица\ncat,котка\n");
+    writeBytes(file("deck.csv"), "English,Bulgarian\nЖ東,улица\ncat,котка\n");
     dialogs.openAnswers.push_back(qpath(file("deck.csv")));
     dialogs.confirmAnswers.push_back(true);
     dialogs.saveAnswers.push_back(qpath(file("new")));
     FormChoice->FileImport->trigger();
     // Short cards: a word list, its marker first.
     EXPECT_EQ(readBytes(file("new.DBT")),
-              cp("WORDS\tдуми\tуордс\t\t\t\r\nStra?e\tулица\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\n"));
+              cp("WORDS\tдуми\tуордс\t\t\t\r\nЖ?\tулица\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\n"));
     EXPECT_EQ(dialogs.take(),
               (QStringList{"open: " + q("Речници и текст (*.kvtml *.csv *.tsv *.tab *.txt);;"
                                         "Всички файлове (*)"),
@@ -326,7 +358,7 @@ TEST_F(MenuImport, ANameWhoseAddedSuffixNamesAFileAsksBeforeReplacingIt) {
 }
 
 TEST_F(MenuImport, NoToTheReportOrACancelWritesNothing) {
-    writeBytes(file("deck.tsv"), "Straße\tулица\n");
+    writeBytes(file("deck.tsv"), "東京\tТокио\n");
     dialogs.openAnswers.push_back(qpath(file("deck.tsv")));
     dialogs.confirmAnswers.push_back(false);
     dialogs.saveAnswers.push_back(qpath(file("new.DBT")));
