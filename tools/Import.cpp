@@ -103,6 +103,13 @@ bool isLongCard(std::string_view text) {
 
 } // namespace
 
+std::string importedCounter(std::string_view cell) {
+    std::string trimmed = base::trim(std::string(cell));
+    if (!trimmed.empty() && isCounterValue(trimmed)) return trimmed;
+    if (trimmed.empty() && cell.find_first_not_of(' ') == std::string_view::npos) return {};
+    return std::string(cell);
+}
+
 std::string lowerExtension(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::size_t dot = path.rfind('.');
@@ -489,9 +496,8 @@ void BaseBuilder::addLine(int line, const std::array<std::string_view, kTargetCo
             continue;
         }
         cell_ = base::fieldText(base::utf8ToCp1251Folded(field, &lost));
-        // A counter's blanks ("7 ") would stop a lesson: they go.
         if (t == EnglishCounter || t == BulgarianCounter) {
-            cell_ = base::trim(cell_);
+            cell_ = importedCounter(cell_);
             counters = counters && isCounterValue(cell_);
         }
         base_.bytes += cell_;

@@ -15,6 +15,11 @@
 
 namespace tools {
 
+// A counter cell as the import writes it: blanks around an integer ("7 ")
+// would stop a lesson and go, as does a cell of blanks alone; any other text
+// is kept as it is (and its line named).
+std::string importedCounter(std::string_view cell);
+
 // The fields an import fills, in the base's order.
 enum Target { English, Bulgarian, Transcription, EnglishCounter, BulgarianCounter };
 inline constexpr int kTargetCount = 5;
