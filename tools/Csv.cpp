@@ -66,6 +66,8 @@ TextHeader readTextHeader(std::string_view text) {
             ++end;
         i = end < text.size() ? end + 1 : end;
         ++header.lineCount;
+        // Our own export's last header line: what follows are records.
+        if (header.lines.back().key == "base") break;
     }
     header.length = i - bom;
     return header;

@@ -470,8 +470,14 @@ BaseBuilder::BaseBuilder(std::size_t reserve, bool wordList) : wordList_(wordLis
 }
 
 void BaseBuilder::add(int line, const std::array<std::string_view, kTargetCount>& fields) {
-    if (std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return f.empty(); }))
-        return;
+    // A record with no text, blank counters aside, is none.
+    bool text = false;
+    for (int t = 0; t < kTargetCount && !text; ++t) {
+        const std::string_view f = fields[static_cast<std::size_t>(t)];
+        text =
+            t == EnglishCounter || t == BulgarianCounter ? !importedCounter(f).empty() : !f.empty();
+    }
+    if (!text) return;
     if (first_) {
         first_ = false;
         if (wordList_ && !base::isWordList(base::utf8ToCp1251(fields[English]))) {
