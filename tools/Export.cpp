@@ -6,6 +6,7 @@
 #include "base/QuestionBase.h"
 #include "base/Record.h"
 #include "base/Text.h"
+#include "tools/Apkg.h"
 #include "tools/Import.h"
 #include "tools/Kvtml.h"
 
@@ -54,6 +55,7 @@ std::optional<ExportKind> exportKindOf(const std::string& path) {
     const std::string ext = lowerExtension(path);
     if (ext == "kvtml") return ExportKind::Kvtml;
     if (ext == "tsv" || ext == "tab" || ext == "txt") return ExportKind::Tsv;
+    if (ext == "apkg") return ExportKind::Apkg;
     return std::nullopt;
 }
 
@@ -63,8 +65,9 @@ ExportResult exportTable(const base::Grid& table, const std::string& path, std::
     ExportResult result;
     for (int r = 1; r < table.rowCount(); ++r)
         result.records += isExportedRow(table, r);
-    const std::string text =
-        *kind == ExportKind::Kvtml ? kvtmlText(table, title, &result.replaced) : tsvText(table);
+    const std::string text = *kind == ExportKind::Kvtml  ? kvtmlText(table, title, &result.replaced)
+                             : *kind == ExportKind::Apkg ? apkgBytes(table, title)
+                                                         : tsvText(table);
     base::writeWholeFile(path, text);
     return result;
 }

@@ -123,7 +123,12 @@ std::string readImportFile(const std::string& path) {
 }
 
 ImportKind importKindOf(const std::string& path, std::string_view bytes) {
-    if (lowerExtension(path) == "kvtml") return ImportKind::Kvtml;
+    const std::string ext = lowerExtension(path);
+    if (ext == "kvtml") return ImportKind::Kvtml;
+    if (ext == "apkg" || ext == "colpkg") return ImportKind::Apkg;
+    if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4) &&
+        bytes.substr(0, 1u << 16).find("collection.anki2") != std::string_view::npos)
+        return ImportKind::Apkg;
     // XML whose root is <kvtml>: the root's name comes after the prolog.
     const std::string_view head = bytes.substr(0, 4096);
     const std::size_t start = head.find_first_not_of(" \t\r\n\xEF\xBB\xBF");

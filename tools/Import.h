@@ -66,9 +66,10 @@ std::string readImportFile(const std::string& path);
 // The part of the file name after its last dot, a-z in small letters; "" for none.
 std::string lowerExtension(const std::string& path);
 
-enum class ImportKind { Kvtml, Csv };
+enum class ImportKind { Kvtml, Csv, Apkg };
 // KDE's vocabulary XML by content (its root element) or by the extension
-// ".kvtml"; any other text is CSV.
+// ".kvtml"; Anki's package by the extension ".apkg" or ".colpkg", or a ZIP
+// that names a collection; any other text is CSV.
 ImportKind importKindOf(const std::string& path, std::string_view bytes);
 
 // Throws ImportError naming the line of the first byte that is NUL or not

@@ -131,8 +131,9 @@ TEST(ExportFile, KindByExtensionThroughTheAtomicWriter) {
         tools::exportTable(table, dir.file("out.DBT"), "t");
         ADD_FAILURE();
     } catch (const tools::ImportError& e) {
-        EXPECT_EQ(std::string(e.what()), "Непознат вид файл за изнасяне: „" + dir.file("out.DBT") +
-                                             "“ (името трябва да завършва на .kvtml или .tsv)");
+        EXPECT_EQ(std::string(e.what()),
+                  "Непознат вид файл за изнасяне: „" + dir.file("out.DBT") +
+                      "“ (името трябва да завършва на .kvtml, .tsv или .apkg)");
     }
     EXPECT_THROW(tools::exportTable(table, dir.file("no/such/folder.tsv"), "t"),
                  base::PlatformError);
