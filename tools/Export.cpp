@@ -14,9 +14,10 @@ namespace tools {
 
 namespace {
 
-void appendTsvField(std::string& out, std::string_view field) {
+// `quote` puts the field in quotes though it holds none.
+void appendTsvField(std::string& out, std::string_view field, bool quote = false) {
     const std::string utf8 = base::cp1251ToUtf8(field);
-    if (utf8.find('"') == std::string::npos) {
+    if (!quote && utf8.find('"') == std::string::npos) {
         out += utf8;
         return;
     }
@@ -40,11 +41,18 @@ std::string tsvText(const base::Grid& table) {
                       "counter\n#base:";
     out += base::isWordListMarker(table, 1) ? kBaseWords : kBaseSentences;
     out += '\n';
+    bool first = true;
     for (int r = 1; r < table.rowCount(); ++r) {
         if (!isExportedRow(table, r)) continue;
+        // A first record that reads as one more header line ("#tag:x") is quoted.
+        const bool quote =
+            first &&
+            readTextHeader(base::cp1251ToUtf8(table.field(base::kEnglishCol, r)) + "\n").lineCount >
+                0;
+        first = false;
         for (int c = base::kEnglishCol; c <= base::kBulgarianCounterCol; ++c) {
             if (c > base::kEnglishCol) out += '\t';
-            appendTsvField(out, table.field(c, r));
+            appendTsvField(out, table.field(c, r), quote && c == base::kEnglishCol);
         }
         out += '\n';
     }

@@ -54,6 +54,20 @@ TEST(ExportTsv, ReadsBackAsTheSameRecordsCountersIncluded) {
 
 // The counters are the error counts of the translation each question asks
 // for; a counter that is no integer has none.
+// A first record that reads like a header line is quoted, so it stays a record.
+TEST(ExportTsv, AFirstRecordLikeAHeaderLineStaysARecord) {
+    for (const char* first : {"#tag:cat\tкотка", "Title:\tзаглавие", "#note"}) {
+        SCOPED_TRACE(first);
+        base::Grid table;
+        table.load(std::string(first) + "\r\ndog\tкуче\r\n");
+        const std::string tsv = tools::tsvText(table);
+        const auto source = tools::readCsvSource("out.tsv", tsv);
+        ASSERT_EQ(source.rows.size(), 2u) << tsv;
+        EXPECT_EQ(source.rows.front().fields[0],
+                  std::string(first).substr(0, std::string(first).find('\t')));
+    }
+}
+
 TEST(ExportKvtml, CountersAreTheErrorCountsOfTheTranslationsAskedFor) {
     const auto table =
         tableOf("cat\tкотка\t\t3\t-1\r\ndog\tкуче\t\t$10\tx\r\nsun\tслънце\t\t\t\t\r\n");

@@ -11,6 +11,7 @@
 #include "base/Grid.h"
 #include "base/Integer.h"
 #include "base/QuestionBase.h"
+#include "base/Text.h"
 #include "tools/Csv.h"
 #include "tools/Export.h"
 #include "tools/Import.h"
@@ -109,12 +110,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& row : first)
             fields += row.fields.size();
         FUZZ_CHECK(peak <= 6 * in[1].size() + 50 * fields + (64u << 10));
-        for (std::size_t c = 3; c < 5; ++c)
-            FUZZ_CHECK_EQ(rows.counters[c - 3],
-                          std::all_of(all.begin(), all.end(), [c](const tools::CsvRow& row) {
-                              return c >= row.fields.size() || row.fields[c].empty() ||
-                                     base::tryStrToInt(row.fields[c]).has_value();
-                          }));
+        // A column holds counters when more of its values are integers than not.
+        for (std::size_t c = 3; c < 5; ++c) {
+            std::size_t ints = 0, others = 0;
+            for (const auto& row : all) {
+                if (c >= row.fields.size()) continue;
+                const std::string value = base::trim(row.fields[c]);
+                if (value.empty()) continue;
+                ++(base::tryStrToInt(value) ? ints : others);
+            }
+            FUZZ_CHECK_EQ(rows.counters[c - 3], ints + others == 0 || ints > others);
+        }
     }
 
     // A table of any bytes through TSV and back.
@@ -129,7 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool text = false;
         for (int c = 1; c <= 5; ++c) {
             text = text || !table.field(c, r).empty();
-            line += std::string(table.field(c, r)) + "\t";
+            // A counter's blanks go.
+            line +=
+                (c >= 4 ? base::trim(table.field(c, r)) : std::string(table.field(c, r))) + "\t";
         }
         if (text) expected += line + "\r\n";
     }
