@@ -488,17 +488,10 @@ void BaseBuilder::addLine(int line, const std::array<std::string_view, kTargetCo
     bool counters = true;
     for (int t = 0; t < kTargetCount; ++t) {
         const std::string_view field = fields[static_cast<std::size_t>(t)];
-        if (t == Transcription && isIpa(field)) {
-            base_.ipaLines.push_back(line);
-            base_.bytes += '\t';
-            continue;
-        }
-        cell_ = base::fieldText(base::utf8ToCp1251Folded(field, &lost));
-        // A counter's blanks ("7 ") would stop a lesson: they go.
-        if (t == EnglishCounter || t == BulgarianCounter) {
-            cell_ = base::trim(cell_);
+        if (t == Transcription && isIpa(field)) base_.ipaLines.push_back(line);
+        cell_ = importedCell(t, field, &lost);
+        if (t == EnglishCounter || t == BulgarianCounter)
             counters = counters && isCounterValue(cell_);
-        }
         base_.bytes += cell_;
         base_.bytes += '\t';
     }
@@ -580,6 +573,14 @@ std::string lostCharsReport(const ImportedBase& base) {
                                   : base.lostLines.size() == 1 ? msg::kLostCharsOneLine
                                                                : msg::kLostChars;
     return base::fillIn(text, {std::to_string(base.lostChars), lines});
+}
+
+std::string importedCell(int target, std::string_view utf8, int* lost) {
+    if (target == Transcription && isIpa(utf8)) return "";
+    std::string cell = base::fieldText(base::utf8ToCp1251Folded(utf8, lost));
+    // A counter's blanks ("7 ") would stop a lesson: they go.
+    if (target == EnglishCounter || target == BulgarianCounter) cell = base::trim(cell);
+    return cell;
 }
 
 bool isIpa(std::string_view utf8) {

@@ -278,6 +278,10 @@ ImportedBase buildBase(const std::vector<SourceRecord>& records, bool wordList =
 ImportedBase buildCsvBase(std::string_view text, const CsvChoice& choice,
                           const ImportProgress* progress = nullptr);
 
+// The cell of a base that a source's field (UTF-8) for `target` becomes, as
+// BaseBuilder writes it; `lost` counts what Windows-1251 cannot hold.
+std::string importedCell(int target, std::string_view utf8, int* lost = nullptr);
+
 // Whether a pronunciation is written in IPA (its letters and marks, such as
 // ə, ʃ, ˈ, ː, æ, θ) rather than in Cyrillic letters.
 bool isIpa(std::string_view utf8);

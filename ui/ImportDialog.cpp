@@ -371,8 +371,9 @@ void ImportDialog::showPreview() {
         records.insert(records.begin(), tools::wordListMarker());
     for (const auto& record : records) {
         QList<QStandardItem*> items;
-        for (const auto& field : record.fields)
-            items << new QStandardItem(toQt(base::fieldText(base::utf8ToCp1251(field))));
+        for (int t = 0; t < tools::kTargetCount; ++t)
+            items << new QStandardItem(
+                toQt(tools::importedCell(t, record.fields[static_cast<std::size_t>(t)])));
         previewModel_->appendRow(items);
     }
     OkButton->setEnabled(csv_->error.empty() && rows.size() > first);

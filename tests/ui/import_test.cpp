@@ -50,7 +50,7 @@ protected:
 
 TEST_F(ImportDialogTest, StartsWithTheGuessAndPreviewsEveryChange) {
     load("deck.csv",
-         "Bulgarian;English;Note\r\nкуче;dog;x\r\n\"котка; коте\";cat;ü\r\nулица;street;\r\n");
+         "Bulgarian;English;Note\r\nкуче;dog;x\r\n\"котка; коте\";cat;日\r\nулица;street;\r\n");
     ui::ImportDialog dialog(source);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -69,7 +69,7 @@ TEST_F(ImportDialogTest, StartsWithTheGuessAndPreviewsEveryChange) {
     // A column that goes nowhere is said.
     EXPECT_EQ(dialog.Status->text(), q("Записи: 3\nКолоните с текст 3 (Note) не се внасят"));
 
-    // The third column as the transcription: its "ü" shows as the base will hold it.
+    // The third column as the transcription: its "日" shows as the base will hold it.
     choose(dialog.ColumnBoxes[tools::Transcription], 3);
     EXPECT_EQ(dialog.ColumnBoxes[tools::Transcription]->currentText(), q("Колона 3 (Note)"));
     EXPECT_EQ(cell(dialog, 2, 2), "?");
@@ -260,6 +260,9 @@ TEST_F(ImportDialogTest, AVocabularysLanguagesAreColumnsThatASwapTrades) {
               q("Колона 3 (Български, грешки)"));
     EXPECT_EQ(cell(dialog, 1, 0), "dog");
     EXPECT_EQ(cell(dialog, 1, 2), q("дог"));
+    // As the base will hold them: ß as its letters, the IPA left out.
+    EXPECT_EQ(cell(dialog, 3, 0), "Strasse");
+    EXPECT_EQ(cell(dialog, 3, 2), "");
 
     QTest::mouseClick(dialog.SwapButton, Qt::LeftButton);
     EXPECT_EQ(dialog.ColumnBoxes[tools::English]->currentText(), q("Колона 1 (Български)"));
