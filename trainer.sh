@@ -15,7 +15,8 @@ packages=(g++ make cmake libgtest-dev libbenchmark-dev qt6-base-dev qt6-webengin
           qt6-translations-l10n xvfb xauth fonts-dejavu-core libxml2-utils clang libclang-rt-14-dev
           libxml2-dev tzdata qt6-charts-dev openbox libxcb1-dev pkgconf libespeak-ng-dev
           espeak-ng-data libpcaudio-dev zlib1g-dev libfontconfig-dev dict-freedict-eng-bul
-          wamerican dpkg-dev file lintian desktop-file-utils appstream x11-utils xdotool)
+          wamerican dpkg-dev file lintian desktop-file-utils appstream x11-utils xdotool
+          libsqlite3-dev libzip-dev libzstd-dev sqlite3)
 
 install_missing() {
     local missing=()

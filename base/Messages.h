@@ -140,7 +140,7 @@ inline constexpr std::string_view kOutOfMemory = "Няма достатъчно 
 inline constexpr std::string_view kReadingImport = "Четене на „%1“...";
 inline constexpr std::string_view kBuildingImport = "Създаване на базата...";
 inline constexpr std::string_view kUnknownExportKind =
-    "Непознат вид файл за изнасяне: „%1“ (името трябва да завършва на .kvtml или .tsv)";
+    "Непознат вид файл за изнасяне: „%1“ (името трябва да завършва на .kvtml, .tsv или .apkg)";
 inline constexpr std::string_view kReplacedForXml =
     "%1 управляващи знака, които XML не допуска, са записани като „?“";
 inline constexpr std::string_view kImported = "Внесени са %1 записа във файла „%2“";
@@ -151,6 +151,14 @@ inline constexpr std::string_view kReplaceFile = "Файлът „%1“ вече
 inline constexpr std::string_view kContinue = "Да продължа ли?";
 inline constexpr std::string_view kKvtmlPronunciationColumn = "%1, произношение";
 inline constexpr std::string_view kKvtmlErrorsColumn = "%1, грешки";
+inline constexpr std::string_view kBadPackage = "Това не е здрав пакет на Anki: %1";
+inline constexpr std::string_view kNoZip = "файлът не е архив ZIP";
+inline constexpr std::string_view kNoCollection = "в архива няма колекция collection.anki2";
+inline constexpr std::string_view kPackageTooLarge =
+    "Колекцията в пакета на Anki се разгъща на повече от %1 MB; такъв пакет не е колекция";
+inline constexpr std::string_view kNotesTooLong =
+    "бележките са повече, отколкото колекцията побира";
+inline constexpr std::string_view kPackageTooSlow = "четенето на бележките не свършва";
 inline constexpr std::string_view kColumnsLeftOut = "Колоните с текст %1 не се внасят";
 inline constexpr std::string_view kBadUtf16 = "Текстът не е в UTF-16: непълен знак на ред %1";
 inline constexpr std::string_view kReadAsEncoding =
@@ -185,15 +193,16 @@ inline constexpr std::string_view kNoHit = "няма";
 // Main window: import and export
 inline constexpr std::string_view kMenuImport = "Внасяне...";
 inline constexpr std::string_view kMenuImportHint =
-    "Нова база от речник kvtml или от текст CSV/TSV";
+    "Нова база от речник kvtml, от текст CSV/TSV или от пакет на Anki";
 inline constexpr std::string_view kMenuExport = "Изнасяне...";
 inline constexpr std::string_view kMenuExportHint =
-    "Текущата база като речник kvtml или като текст с табулации";
+    "Текущата база като речник kvtml, като текст с табулации или като пакет на Anki";
 inline constexpr std::string_view kImportFilter =
-    "Речници и текст (*.kvtml *.csv *.tsv *.tab *.txt);;Всички файлове (*)";
+    "Речници, текст и пакети на Anki (*.kvtml *.csv *.tsv *.tab *.txt *.apkg);;Всички файлове "
+    "(*)";
 inline constexpr std::string_view kBaseFilter = "DBT (*.DBT)";
 inline constexpr std::string_view kExportFilter =
-    "Речник kvtml (*.kvtml);;Текст с табулации (*.tsv)";
+    "Речник kvtml (*.kvtml);;Текст с табулации (*.tsv);;Пакет на Anki (*.apkg)";
 inline constexpr std::string_view kNewBaseCaption = "Име на новата база";
 inline constexpr std::string_view kExportCaption = "Изнасяне на базата";
 
@@ -246,8 +255,9 @@ inline constexpr std::string_view kUsageImport =
     "          етикетите от полетата, --separator приема и всеки друг знак; текст, който\n"
     "          не е в UTF-8, се чете като Windows-1251 (UTF-16 с маркер за ред на байтовете)\n";
 inline constexpr std::string_view kUsageExport =
-    "  --export ВХОД.DBT ИЗХОД.kvtml|ИЗХОД.tsv\n"
-    "          изнася базата като речник kvtml или като текст с табулации в UTF-8\n";
+    "  --export ВХОД.DBT ИЗХОД.kvtml|ИЗХОД.tsv|ИЗХОД.apkg\n"
+    "          изнася базата като речник kvtml, като текст с табулации в UTF-8 или като\n"
+    "          пакет на Anki (английски отпред, български и транскрипция отзад)\n";
 inline constexpr std::string_view kUsageTranscribe =
     "  --transcribe\n"
     "          чете английски редове (UTF-8) от стандартния вход и за всеки пише ред\n"

@@ -6,6 +6,7 @@
 #include "base/QuestionBase.h"
 #include "base/Record.h"
 #include "base/Text.h"
+#include "tools/Apkg.h"
 #include "tools/Import.h"
 #include "tools/Kvtml.h"
 
@@ -13,9 +14,10 @@ namespace tools {
 
 namespace {
 
-void appendTsvField(std::string& out, std::string_view field) {
+// `quote` puts the field in quotes though it holds none.
+void appendTsvField(std::string& out, std::string_view field, bool quote = false) {
     const std::string utf8 = base::cp1251ToUtf8(field);
-    if (utf8.find('"') == std::string::npos) {
+    if (!quote && utf8.find('"') == std::string::npos) {
         out += utf8;
         return;
     }
@@ -39,11 +41,18 @@ std::string tsvText(const base::Grid& table) {
                       "counter\n#base:";
     out += base::isWordListMarker(table, 1) ? kBaseWords : kBaseSentences;
     out += '\n';
+    bool first = true;
     for (int r = 1; r < table.rowCount(); ++r) {
         if (!isExportedRow(table, r)) continue;
+        // A first record that reads as one more header line ("#tag:x") is quoted.
+        const bool quote =
+            first &&
+            readTextHeader(base::cp1251ToUtf8(table.field(base::kEnglishCol, r)) + "\n").lineCount >
+                0;
+        first = false;
         for (int c = base::kEnglishCol; c <= base::kBulgarianCounterCol; ++c) {
             if (c > base::kEnglishCol) out += '\t';
-            appendTsvField(out, table.field(c, r));
+            appendTsvField(out, table.field(c, r), quote && c == base::kEnglishCol);
         }
         out += '\n';
     }
@@ -54,6 +63,7 @@ std::optional<ExportKind> exportKindOf(const std::string& path) {
     const std::string ext = lowerExtension(path);
     if (ext == "kvtml") return ExportKind::Kvtml;
     if (ext == "tsv" || ext == "tab" || ext == "txt") return ExportKind::Tsv;
+    if (ext == "apkg") return ExportKind::Apkg;
     return std::nullopt;
 }
 
@@ -63,8 +73,9 @@ ExportResult exportTable(const base::Grid& table, const std::string& path, std::
     ExportResult result;
     for (int r = 1; r < table.rowCount(); ++r)
         result.records += isExportedRow(table, r);
-    const std::string text =
-        *kind == ExportKind::Kvtml ? kvtmlText(table, title, &result.replaced) : tsvText(table);
+    const std::string text = *kind == ExportKind::Kvtml  ? kvtmlText(table, title, &result.replaced)
+                             : *kind == ExportKind::Apkg ? apkgBytes(table, title)
+                                                         : tsvText(table);
     base::writeWholeFile(path, text);
     return result;
 }

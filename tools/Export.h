@@ -22,8 +22,8 @@ bool isExportedRow(const base::Grid& table, int row);
 // as it was.
 std::string tsvText(const base::Grid& table);
 
-enum class ExportKind { Kvtml, Tsv };
-// By the name's extension: ".kvtml", or ".tsv", ".tab" and ".txt"; none else.
+enum class ExportKind { Kvtml, Tsv, Apkg };
+// By the name's extension: ".kvtml", ".tsv", ".tab" and ".txt", or ".apkg"; none else.
 std::optional<ExportKind> exportKindOf(const std::string& path);
 
 struct ExportResult {

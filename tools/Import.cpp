@@ -130,7 +130,12 @@ std::string readImportFile(const std::string& path) {
 }
 
 ImportKind importKindOf(const std::string& path, std::string_view bytes) {
-    if (lowerExtension(path) == "kvtml") return ImportKind::Kvtml;
+    const std::string ext = lowerExtension(path);
+    if (ext == "kvtml") return ImportKind::Kvtml;
+    if (ext == "apkg" || ext == "colpkg") return ImportKind::Apkg;
+    if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4) &&
+        bytes.substr(0, 1u << 16).find("collection.anki2") != std::string_view::npos)
+        return ImportKind::Apkg;
     // XML whose root is <kvtml>: the root's name comes after the prolog.
     const std::string_view head = bytes.substr(0, 4096);
     const std::size_t start = head.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
@@ -496,16 +501,10 @@ void BaseBuilder::addLine(int line, const std::array<std::string_view, kTargetCo
     bool counters = true;
     for (int t = 0; t < kTargetCount; ++t) {
         const std::string_view field = fields[static_cast<std::size_t>(t)];
-        if (t == Transcription && isIpa(field)) {
-            base_.ipaLines.push_back(line);
-            base_.bytes += '\t';
-            continue;
-        }
-        cell_ = base::fieldText(base::utf8ToCp1251Folded(field, &lost));
-        if (t == EnglishCounter || t == BulgarianCounter) {
-            cell_ = importedCounter(cell_);
+        if (t == Transcription && isIpa(field)) base_.ipaLines.push_back(line);
+        cell_ = importedCell(t, field, &lost);
+        if (t == EnglishCounter || t == BulgarianCounter)
             counters = counters && isCounterValue(cell_);
-        }
         base_.bytes += cell_;
         base_.bytes += '\t';
     }
@@ -587,6 +586,13 @@ std::string lostCharsReport(const ImportedBase& base) {
                                   : base.lostLines.size() == 1 ? msg::kLostCharsOneLine
                                                                : msg::kLostChars;
     return base::fillIn(text, {std::to_string(base.lostChars), lines});
+}
+
+std::string importedCell(int target, std::string_view utf8, int* lost) {
+    if (target == Transcription && isIpa(utf8)) return "";
+    std::string cell = base::fieldText(base::utf8ToCp1251Folded(utf8, lost));
+    if (target == EnglishCounter || target == BulgarianCounter) return importedCounter(cell);
+    return cell;
 }
 
 bool isIpa(std::string_view utf8) {

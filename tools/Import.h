@@ -71,9 +71,10 @@ std::string readImportFile(const std::string& path);
 // The part of the file name after its last dot, a-z in small letters; "" for none.
 std::string lowerExtension(const std::string& path);
 
-enum class ImportKind { Kvtml, Csv };
+enum class ImportKind { Kvtml, Csv, Apkg };
 // KDE's vocabulary XML by content (its root element) or by the extension
-// ".kvtml"; any other text is CSV.
+// ".kvtml"; Anki's package by the extension ".apkg" or ".colpkg", or a ZIP
+// that names a collection; any other text is CSV.
 ImportKind importKindOf(const std::string& path, std::string_view bytes);
 
 // Throws ImportError naming the line of the first byte that is NUL or not
@@ -281,6 +282,10 @@ ImportedBase buildBase(const std::vector<SourceRecord>& records, bool wordList =
 // at a time.
 ImportedBase buildCsvBase(std::string_view text, const CsvChoice& choice,
                           const ImportProgress* progress = nullptr);
+
+// The cell of a base that a source's field (UTF-8) for `target` becomes, as
+// BaseBuilder writes it; `lost` counts what Windows-1251 cannot hold.
+std::string importedCell(int target, std::string_view utf8, int* lost = nullptr);
 
 // Whether a pronunciation is written in IPA (its letters and marks, such as
 // ə, ʃ, ˈ, ː, æ, θ) rather than in Cyrillic letters.

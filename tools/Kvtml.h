@@ -62,8 +62,8 @@ std::vector<std::string_view> kvtmlCells(const KvtmlEntry& entry,
 // the texts of the two and, as the transcription, the pronunciation of the
 // English one; as the English question's counter the error count of the
 // Bulgarian translation (asked for by an English question), as the
-// Bulgarian question's that of the English one; the base is a word list when the document's category says
-// so.
+// Bulgarian question's that of the English one; the base is a word list when the document's
+// category says so.
 CsvChoice kvtmlChoice(const KvtmlDocument& head);
 
 // The records of a document's entries under its guessed choice. A word

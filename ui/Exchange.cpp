@@ -3,6 +3,7 @@
 #include "ui/KvtmlReader.h"
 
 #include "base/Text.h"
+#include "tools/Apkg.h"
 
 namespace ui {
 
@@ -12,6 +13,13 @@ ImportSource readImportSource(const std::string& path, const tools::ImportProgre
     ImportSource source;
     source.text = tools::readImportFile(path);
     source.kind = tools::importKindOf(path, source.text);
+    if (source.kind == tools::ImportKind::Apkg) {
+        // The notes become a text of Anki's own kind, read as any other.
+        source.text = tools::apkgNotesText(source.text);
+        source.csv = tools::readCsvSource("notes.txt", source.text, progress);
+        source.columnNames = source.csv.names;
+        return source;
+    }
     if (source.kind == tools::ImportKind::Csv) {
         source.encoding = encoding ? *encoding : tools::guessEncoding(source.text);
         if (source.encoding != tools::TextEncoding::Utf8) {

@@ -122,6 +122,8 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
          std::initializer_list<QWidget*>{separatorLabel, SeparatorBox, cardLabel, CardBox,
                                          HeaderBox, HtmlBox, encodingLabel, EncodingBox})
         w->setVisible(text);
+    // An Anki package's notes are HTML, which the learner may keep.
+    HtmlBox->setVisible(text || source.kind == tools::ImportKind::Apkg);
 
     auto* grid = new QGridLayout;
     for (int t = 0; t < tools::kTargetCount; ++t) {
@@ -344,7 +346,7 @@ tools::CsvChoice ImportDialog::choice() const {
     choice.separator = static_cast<char>(SeparatorBox->currentData().toInt());
     choice.header = source_->kind == tools::ImportKind::Csv && HeaderBox->isChecked();
     choice.cardSeparator = static_cast<char>(CardBox->currentData().toInt());
-    choice.html = source_->kind == tools::ImportKind::Csv && HtmlBox->isChecked();
+    choice.html = source_->kind != tools::ImportKind::Kvtml && HtmlBox->isChecked();
     choice.encoding = static_cast<tools::TextEncoding>(EncodingBox->currentData().toInt());
     choice.wordList = KindBox->currentData().toBool();
     for (int t = 0; t < tools::kTargetCount; ++t)
@@ -369,8 +371,9 @@ void ImportDialog::showPreview() {
         records.insert(records.begin(), tools::wordListMarker());
     for (const auto& record : records) {
         QList<QStandardItem*> items;
-        for (const auto& field : record.fields)
-            items << new QStandardItem(toQt(base::fieldText(base::utf8ToCp1251(field))));
+        for (int t = 0; t < tools::kTargetCount; ++t)
+            items << new QStandardItem(
+                toQt(tools::importedCell(t, record.fields[static_cast<std::size_t>(t)])));
         previewModel_->appendRow(items);
     }
     OkButton->setEnabled(csv_->error.empty() && rows.size() > first);

@@ -54,6 +54,20 @@ TEST(ExportTsv, ReadsBackAsTheSameRecordsCountersIncluded) {
 
 // The counters are the error counts of the translation each question asks
 // for; a counter that is no integer has none.
+// A first record that reads like a header line is quoted, so it stays a record.
+TEST(ExportTsv, AFirstRecordLikeAHeaderLineStaysARecord) {
+    for (const char* first : {"#tag:cat\tкотка", "Title:\tзаглавие", "#note"}) {
+        SCOPED_TRACE(first);
+        base::Grid table;
+        table.load(std::string(first) + "\r\ndog\tкуче\r\n");
+        const std::string tsv = tools::tsvText(table);
+        const auto source = tools::readCsvSource("out.tsv", tsv);
+        ASSERT_EQ(source.rows.size(), 2u) << tsv;
+        EXPECT_EQ(source.rows.front().fields[0],
+                  std::string(first).substr(0, std::string(first).find('\t')));
+    }
+}
+
 TEST(ExportKvtml, CountersAreTheErrorCountsOfTheTranslationsAskedFor) {
     const auto table =
         tableOf("cat\tкотка\t\t3\t-1\r\ndog\tкуче\t\t$10\tx\r\nsun\tслънце\t\t\t\t\r\n");
@@ -131,8 +145,9 @@ TEST(ExportFile, KindByExtensionThroughTheAtomicWriter) {
         tools::exportTable(table, dir.file("out.DBT"), "t");
         ADD_FAILURE();
     } catch (const tools::ImportError& e) {
-        EXPECT_EQ(std::string(e.what()), "Непознат вид файл за изнасяне: „" + dir.file("out.DBT") +
-                                             "“ (името трябва да завършва на .kvtml или .tsv)");
+        EXPECT_EQ(std::string(e.what()),
+                  "Непознат вид файл за изнасяне: „" + dir.file("out.DBT") +
+                      "“ (името трябва да завършва на .kvtml, .tsv или .apkg)");
     }
     EXPECT_THROW(tools::exportTable(table, dir.file("no/such/folder.tsv"), "t"),
                  base::PlatformError);

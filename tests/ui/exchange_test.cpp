@@ -13,6 +13,8 @@
 
 #include <filesystem>
 
+#include <zip.h>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -223,10 +225,10 @@ TEST_F(CommandLine, FailuresSayWhatFailedAndWriteNothing) {
          2, "Неправилни аргументи за --import; вижте --help\n"},
         {"--export " + quoted(file("exists.DBT")) + " " + quoted(file("o.DBT")), 1,
          "Изнасянето не успя: Непознат вид файл за изнасяне: „" + file("o.DBT") +
-             "“ (името трябва да завършва на .kvtml или .tsv)\n"},
+             "“ (името трябва да завършва на .kvtml, .tsv или .apkg)\n"},
         {"--export " + quoted(file("exists.DBT")) + " " + quoted(file("exists.DBT")), 1,
          "Изнасянето не успя: Непознат вид файл за изнасяне: „" + file("exists.DBT") +
-             "“ (името трябва да завършва на .kvtml или .tsv)\n"},
+             "“ (името трябва да завършва на .kvtml, .tsv или .apkg)\n"},
         {"--export " + quoted(file("missing.DBT")) + " " + quoted(file("o.tsv")), 1,
          "Изнасянето не успя: Cannot open file \"" + file("missing.DBT") +
              "\". No such file or directory.\n"},
@@ -349,6 +351,99 @@ TEST_F(CommandLine, RoundTripsGiveBackEveryField) {
         const Outcome run = torvik("--import " + quoted(out) + " " + quoted(back));
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(readBytes(back), base);
+    }
+}
+
+// The collection of a package, taken out of its ZIP by libzip.
+std::string collectionOf(const std::string& package) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(package.data(), package.size(), 0, &error);
+    zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (!zip) return "";
+    zip_stat_t st;
+    std::string out;
+    if (zip_stat(zip, "collection.anki2", 0, &st) == 0) {
+        zip_file_t* file = zip_fopen(zip, "collection.anki2", 0);
+        out.resize(static_cast<std::size_t>(st.size));
+        out.resize(static_cast<std::size_t>(
+            std::max<zip_int64_t>(0, zip_fread(file, out.data(), st.size))));
+        zip_fclose(file);
+    }
+    zip_discard(zip);
+    return out;
+}
+
+// Our Anki package, read by sqlite3: one note a record (English, Bulgarian,
+// transcription), one card each, in a deck named after the base; imported
+// again it gives back its three texts.
+TEST_F(CommandLine, AnAnkiPackageOfTheBaseIsReadBySqliteAndByTheImport) {
+    writeBytes(file("Animals.DBT"), cp("WORDS\tдуми\tуордс\t\t\t\r\ncat\tкотка\tкет\t3\t\t\r\n"
+                                       "Tom & <b>\t\"Том\" и Джери\tтом\t\t\t\r\n"));
+    Outcome run =
+        torvik("--export " + quoted(file("Animals.DBT")) + " " + quoted(file("Animals.apkg")));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "Изнесени са 2 записа във файла „" + file("Animals.apkg") + "“\n");
+    writeBytes(file("collection.anki2"), collectionOf(readBytes(file("Animals.apkg"))));
+    const auto sql = [&](const std::string& query) {
+        return testutil::runCommand("sqlite3 " + quoted(file("collection.anki2")) + " " +
+                                    quoted(query))
+            .second;
+    };
+    EXPECT_EQ(sql("SELECT replace(flds, char(31), char(124)) FROM notes ORDER BY id"),
+              "cat|котка|кет\nTom &amp; &lt;b&gt;|\"Том\" и Джери|том\n");
+    EXPECT_EQ(sql("SELECT count(*) FROM cards JOIN notes ON cards.nid = notes.id"), "2\n");
+    EXPECT_EQ(sql("SELECT ver FROM col"), "11\n");
+    EXPECT_NE(sql("SELECT decks FROM col").find("\"name\":\"Animals\""), std::string::npos);
+    EXPECT_EQ(sql("SELECT count(*) FROM cards WHERE did = (SELECT did FROM cards LIMIT 1) "
+                  "AND did <> 1"),
+              "2\n");
+    EXPECT_NE(sql("SELECT models FROM col").find("\"qfmt\":\"{{English}}\""), std::string::npos);
+
+    run = torvik("--import " + quoted(file("Animals.apkg")) + " " + quoted(file("back.DBT")));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes(file("back.DBT")),
+              cp("WORDS\tдуми\tуордс\t\t\t\r\ncat\tкотка\tкет\t\t\t\r\n"
+                 "Tom & <b>\t\"Том\" и Джери\tтом\t\t\t\r\n"));
+}
+
+// Packages made by two generators outside the project, installed from the
+// npm registry into the test's folder; skipped where node or the registry
+// cannot be had.
+TEST_F(CommandLine, AnkiPackagesOfNpmGeneratorsAreImported) {
+    if (testutil::runCommand("node --version && npm --version").first != 0)
+        GTEST_SKIP() << "no node or npm here";
+    const std::string install =
+        testutil::runCommand("cd " + quoted(dir.path()) +
+                             " && timeout 240 npm install --no-audit --no-fund --loglevel=error "
+                             "anki-apkg-export@4 genanki-js@2 >npm.log 2>&1 && echo installed")
+            .second;
+    if (install.find("installed") == std::string::npos)
+        GTEST_SKIP() << "the npm registry cannot be had: " << readBytes(file("npm.log"));
+    const std::string generators = kData + "/anki-generators/";
+    struct Case {
+        const char* script;
+        std::string base;
+    };
+    const std::string marker = "WORDS\tдуми\tуордс\t\t\t\r\n";
+    const Case cases[] = {
+        {"anki-apkg-export.js", marker + "cat\tкотка\t\t\t\t\r\ndog & puppy\tкуче пес\t\t\t\t\r\n"},
+        {"genanki-js.mjs",
+         marker +
+             "red\tчервен\t\t\t\t\r\n\"quoted\" and tabbed\tв кавички и табулация\t\t\t\t\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string package = file(std::string(c.script) + ".apkg");
+        testutil::runCommand("cd " + quoted(dir.path()) +
+                             " && NODE_PATH=" + quoted(dir.path() + "/node_modules") +
+                             " timeout 60 node " + quoted(generators + c.script) + " " +
+                             quoted(package) + " >/dev/null 2>&1");
+        ASSERT_TRUE(std::filesystem::exists(package));
+        const std::string out = file(std::string(c.script) + ".DBT");
+        const Outcome run = torvik("--import " + quoted(package) + " " + quoted(out));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readBytes(out), cp(c.base));
     }
 }
 

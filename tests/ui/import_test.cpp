@@ -2,6 +2,7 @@
 // the columns of a CSV text.
 #include "FormsFixture.h"
 
+#include "tools/Apkg.h"
 #include "ui/ImportDialog.h"
 #include "ui/Widgets.h"
 
@@ -26,6 +27,9 @@ QString qpath(const std::string& path) {
     return QString::fromStdString(path);
 }
 
+const QString kImportFilter = q("Речници, текст и пакети на Anki (*.kvtml *.csv *.tsv *.tab "
+                                "*.txt *.apkg);;Всички файлове (*)");
+
 class ImportDialogTest : public ::testing::Test {
 protected:
     testutil::TempDir dir;
@@ -46,7 +50,7 @@ protected:
 
 TEST_F(ImportDialogTest, StartsWithTheGuessAndPreviewsEveryChange) {
     load("deck.csv",
-         "Bulgarian;English;Note\r\nкуче;dog;x\r\n\"котка; коте\";cat;ü\r\nулица;street;\r\n");
+         "Bulgarian;English;Note\r\nкуче;dog;x\r\n\"котка; коте\";cat;日\r\nулица;street;\r\n");
     ui::ImportDialog dialog(source);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -65,7 +69,7 @@ TEST_F(ImportDialogTest, StartsWithTheGuessAndPreviewsEveryChange) {
     // A column that goes nowhere is said.
     EXPECT_EQ(dialog.Status->text(), q("Записи: 3\nКолоните с текст 3 (Note) не се внасят"));
 
-    // The third column as the transcription: its "ü" shows as the base will hold it.
+    // The third column as the transcription: its "日" shows as the base will hold it.
     choose(dialog.ColumnBoxes[tools::Transcription], 3);
     EXPECT_EQ(dialog.ColumnBoxes[tools::Transcription]->currentText(), q("Колона 3 (Note)"));
     EXPECT_EQ(cell(dialog, 2, 2), "?");
@@ -215,6 +219,26 @@ TEST_F(ImportDialogTest, TheCardSeparatorSplitsAOneLineDeck) {
     EXPECT_EQ(dialog.choice().cardSeparator, ';');
 }
 
+// An Anki package shows its notes' fields as columns, their HTML made plain.
+TEST_F(ImportDialogTest, AnAnkiPackagesNotesArePreviewedAsColumns) {
+    base::Grid table;
+    table.load(cp("The cat sleeps on the mat.\tКотката спи на черга.\t\t\t\t\r\nTom & Jerry\tТом и "
+                  "Джери\tтом\t\t\t\r\n"));
+    writeBytes(dir.file("deck.apkg"), tools::apkgBytes(table, "deck"));
+    source = ui::readImportSource(dir.file("deck.apkg"));
+    ASSERT_EQ(source.kind, tools::ImportKind::Apkg);
+    ui::ImportDialog dialog(source);
+    dialog.show();
+    ASSERT_TRUE(testutil::activate(&dialog));
+    EXPECT_FALSE(dialog.SeparatorBox->isVisible());
+    EXPECT_TRUE(dialog.HtmlBox->isVisible());
+    EXPECT_TRUE(dialog.HtmlBox->isChecked());
+    EXPECT_EQ(dialog.KindBox->currentText(), q("списък с изречения"));
+    EXPECT_EQ(cell(dialog, 1, 0), "Tom & Jerry");
+    EXPECT_EQ(cell(dialog, 1, 2), q("том"));
+    EXPECT_EQ(dialog.Status->text(), q("Записи: 2"));
+}
+
 // A vocabulary gets the same preview and choice: its languages are the
 // columns, named; the swap trades English and Bulgarian with their
 // pronunciations; the kind of base is the learner's to change.
@@ -236,6 +260,9 @@ TEST_F(ImportDialogTest, AVocabularysLanguagesAreColumnsThatASwapTrades) {
               q("Колона 3 (Български, грешки)"));
     EXPECT_EQ(cell(dialog, 1, 0), "dog");
     EXPECT_EQ(cell(dialog, 1, 2), q("дог"));
+    // As the base will hold them: ß as its letters, the IPA left out.
+    EXPECT_EQ(cell(dialog, 3, 0), "Strasse");
+    EXPECT_EQ(cell(dialog, 3, 2), "");
 
     QTest::mouseClick(dialog.SwapButton, Qt::LeftButton);
     EXPECT_EQ(dialog.ColumnBoxes[tools::English]->currentText(), q("Колона 1 (Български)"));
@@ -283,9 +310,7 @@ TEST_F(MenuImport, ACsvTextBecomesANewBaseAfterTheReport) {
     EXPECT_EQ(readBytes(file("new.DBT")),
               cp("WORDS\tдуми\tуордс\t\t\t\r\nЖ?\tулица\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\n"));
     EXPECT_EQ(dialogs.take(),
-              (QStringList{"open: " + q("Речници и текст (*.kvtml *.csv *.tsv *.tab *.txt);;"
-                                        "Всички файлове (*)"),
-                           "columns",
+              (QStringList{"open: " + kImportFilter, "columns",
                            "confirm: " + q("1 знак не се побира в Windows-1251 и ще бъде записан "
                                            "като „?“ (ред 2)\n\nДа продължа ли?"),
                            "save: " + q("Име на новата база / DBT (*.DBT)"),
@@ -311,9 +336,8 @@ TEST_F(MenuImport, YesLoadsTheNewBaseAsTheLoadCommandWould) {
     dialogs.confirmAnswers.push_back(true);
     FormChoice->FileImport->trigger();
     EXPECT_EQ(dialogs.take(),
-              (QStringList{"open: " + q("Речници и текст (*.kvtml *.csv *.tsv *.tab *.txt);;"
-                                        "Всички файлове (*)"),
-                           "columns", "save: " + q("Име на новата база / DBT (*.DBT)"),
+              (QStringList{"open: " + kImportFilter, "columns",
+                           "save: " + q("Име на новата база / DBT (*.DBT)"),
                            "confirm: " + q("Внесени са 2 записа във файла „") +
                                qpath(other.file("deck.DBT")) + q("“\n\nДа заредя ли „deck.DBT“?"),
                            "message: " + q("Въпросите са Английски")}));
@@ -384,9 +408,7 @@ TEST_F(MenuImport, KvtmlHasItsColumnsChosenTooAndRefusedTextIsTold) {
     writeBytes(file("bad.csv"), "a\n\"b\n");
     dialogs.openAnswers.push_back(qpath(file("bad.csv")));
     FormChoice->FileImport->trigger();
-    EXPECT_EQ(dialogs.take(), (QStringList{"open: " + q("Речници и текст (*.kvtml *.csv *.tsv "
-                                                        "*.tab *.txt);;Всички файлове (*)"),
-                                           "columns",
+    EXPECT_EQ(dialogs.take(), (QStringList{"open: " + kImportFilter, "columns",
                                            "message: " + q("Кавичките, отворени на ред 2, не са "
                                                            "затворени")}));
     dialogs.openAnswers.push_back(qpath(file("missing.csv")));
@@ -412,8 +434,7 @@ TEST_F(MenuImport, ALargeImportShowsItsProgressAndACancelWritesNothing) {
         std::string text;
         QStringList dialogs; // each progress dialog followed by its steps
     };
-    const QString open = "open: " + q("Речници и текст (*.kvtml *.csv *.tsv *.tab *.txt);;"
-                                      "Всички файлове (*)");
+    const QString open = "open: " + kImportFilter;
     const QString reading = "progress: " + q("Четене на „%1“... / 1000");
     const QString building = "progress: " + q("Създаване на базата... / 1000");
     const QString save = "save: " + q("Име на новата база / DBT (*.DBT)");
@@ -489,9 +510,9 @@ TEST_F(MenuImport, TheQuestionTableGoesOutWithItsUnsavedChanges) {
     EXPECT_NE(readBytes(file("out.kvtml")).find("<text>пес &amp; куче</text>"), std::string::npos);
     dialogs.saveAnswers.push_back(qpath(file("out.DBT")));
     FormChoice->FileExport->trigger();
-    EXPECT_EQ(dialogs.take().last(), "message: " + q("Непознат вид файл за изнасяне: „") +
-                                         qpath(file("out.DBT")) +
-                                         q("“ (името трябва да завършва на .kvtml или .tsv)"));
+    EXPECT_EQ(dialogs.take().last(),
+              "message: " + q("Непознат вид файл за изнасяне: „") + qpath(file("out.DBT")) +
+                  q("“ (името трябва да завършва на .kvtml, .tsv или .apkg)"));
     EXPECT_FALSE(std::filesystem::exists(file("out.DBT")));
 }
 

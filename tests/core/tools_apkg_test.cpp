@@ -1,0 +1,202 @@
+// Anki's packages read by the import: the legacy and the newer collection,
+// and packages built to hurt (ZIP and zstd bombs, damaged and hostile
+// databases), all made here from Anki's documented schema.
+#include "TestHelpers.h"
+
+#include "base/Cp1251.h"
+#include "base/Grid.h"
+#include "tools/Apkg.h"
+#include "tools/Csv.h"
+#include "tools/Import.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <zip.h>
+#include <zstd.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// An SQLite database made by the statements, as its file's bytes.
+std::string database(const std::string& sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(db, "main", &size, 0);
+    std::string out(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    sqlite3_free(bytes);
+    sqlite3_close(db);
+    return out;
+}
+
+// A ZIP of the named entries, deflated.
+std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* zip = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    zip_source_keep(target);
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* s = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+        const zip_int64_t index = zip_file_add(zip, name.c_str(), s, ZIP_FL_OVERWRITE);
+        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
+    }
+    EXPECT_EQ(zip_close(zip), 0);
+    zip_stat_t st;
+    zip_source_stat(target, &st);
+    zip_source_open(target);
+    std::string out(static_cast<std::size_t>(st.size), '\0');
+    zip_source_read(target, out.data(), st.size);
+    zip_source_close(target);
+    zip_source_free(target);
+    return out;
+}
+
+std::string zstdOf(const std::string& bytes) {
+    std::string out(ZSTD_compressBound(bytes.size()), '\0');
+    out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3));
+    return out;
+}
+
+// The notes table of the legacy collection (schema 11), with notes of the
+// given fields.
+std::string legacyCollection(const std::vector<std::string>& notes) {
+    std::string sql =
+        "CREATE TABLE notes (id integer primary key, guid text not null, mid integer not null, "
+        "mod integer not null, usn integer not null, tags text not null, flds text not null, "
+        "sfld integer not null, csum integer not null, flags integer not null, data text not "
+        "null);";
+    int id = 1;
+    for (const auto& flds : notes) {
+        std::string quoted;
+        for (const char ch : flds)
+            quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+        sql += "INSERT INTO notes VALUES (" + std::to_string(id) + ", 'g" + std::to_string(id) +
+               "', 7, 0, 0, '', '" + quoted + "', '', 0, 0, '');";
+        ++id;
+    }
+    return database(sql);
+}
+
+std::string errorOf(const std::string& package) {
+    try {
+        tools::apkgNotesText(package);
+    } catch (const tools::ImportError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(AnkiPackage, TheLegacyCollectionsNotesBecomeAnkisText) {
+    const std::string package = zipOf(
+        {{"collection.anki2", legacyCollection({"cat\x1f<b>котка</b>", "say \"hi\"\x1fкажи\tго",
+                                                "dog\x1f"
+                                                "куче\x1f"
+                                                "дог"})},
+         {"media", "{}"}});
+    EXPECT_EQ(tools::apkgNotesText(package),
+              "#separator:tab\n#html:true\ncat\t<b>котка</b>\n\"say \"\"hi\"\"\"\t\"кажи\tго\"\n"
+              "dog\tкуче\tдог\n");
+}
+
+// Newer Anki keeps the collection compressed with zstd beside a legacy one
+// that only asks for an update; the notes' field names are a table of their own.
+TEST(AnkiPackage, TheNewerCollectionIsReadFirstWithItsFieldNames) {
+    const std::string newer = database(
+        "CREATE TABLE notetypes (id integer not null primary key, name text not null, "
+        "mtime_secs integer not null, usn integer not null, config blob not null);"
+        "CREATE TABLE fields (ntid integer not null, ord integer not null, name text not null, "
+        "config blob not null, PRIMARY KEY (ntid, ord)) without rowid;"
+        "CREATE TABLE notes (id integer primary key, guid text not null, mid integer not null, "
+        "mod integer not null, usn integer not null, tags text not null, flds text not null, "
+        "sfld integer not null, csum integer not null, flags integer not null, data text not "
+        "null);"
+        "INSERT INTO notetypes VALUES (42, 'Basic', 0, 0, x'');"
+        "INSERT INTO fields VALUES (42, 1, 'Bulgarian', x''), (42, 0, 'English', x'');"
+        "INSERT INTO notes VALUES (2, 'b', 42, 0, 0, '', 'sun' || char(31) || 'слънце', '', 0, 0, "
+        "''), (1, 'a', 42, 0, 0, '', 'moon' || char(31) || 'луна&nbsp;', '', 0, 0, '');");
+    const std::string package = zipOf(
+        {{"collection.anki2", legacyCollection({"Please update to the latest Anki version, "
+                                                "then import the .colpkg/.apkg file again."})},
+         {"collection.anki21b", zstdOf(newer)},
+         {"meta", std::string("\x08\x03", 2)},
+         {"media", zstdOf("")}});
+    const std::string text = tools::apkgNotesText(package);
+    EXPECT_EQ(text, "#separator:tab\n#html:true\n#columns:English\tBulgarian\nmoon\tлуна&nbsp;\n"
+                    "sun\tслънце\n");
+    // Read as the import reads it: by the names, HTML made plain.
+    const auto source = tools::readCsvSource("notes.txt", text);
+    EXPECT_EQ(source.choice.columns, (tools::ColumnMapping{0, 1, -1, -1, -1}));
+    EXPECT_TRUE(source.choice.html);
+    EXPECT_EQ(
+        tools::buildCsvBase(text, source.choice).bytes,
+        testutil::cp("WORDS\tдуми\tуордс\t\t\t\r\nmoon\tлуна\t\t\t\t\r\nsun\tслънце\t\t\t\t\r\n"));
+}
+
+TEST(AnkiPackage, WhatIsNoPackageOrHurtsIsRefused) {
+    const std::string zeros(16u << 20, '\0');
+    const std::string hostileView = database(
+        "CREATE VIEW notes AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
+        "SELECT printf('%.*c', 1000, 'a') AS flds, 1 AS mid, x AS id FROM r;");
+    struct Case {
+        const char* name;
+        std::string package;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"no ZIP", "PK but no archive", "Това не е здрав пакет на Anki: файлът не е архив ZIP"},
+        {"a ZIP without a collection", zipOf({{"media", "{}"}}),
+         "Това не е здрав пакет на Anki: в архива няма колекция collection.anki2"},
+        {"a ZIP bomb", zipOf({{"collection.anki2", zeros}}),
+         "Колекцията в пакета на Anki се разгъща на повече от 3 MB; такъв пакет не е колекция"},
+        {"a zstd bomb", zipOf({{"collection.anki21b", zstdOf(zeros)}}),
+         "Колекцията в пакета на Anki се разгъща на повече от 2 MB; такъв пакет не е колекция"},
+        {"no database", zipOf({{"collection.anki2", std::string(4096, 'x')}}),
+         "Това не е здрав пакет на Anki: file is not a database"},
+        {"a database without notes", zipOf({{"collection.anki2", database("CREATE TABLE t(x);")}}),
+         "Това не е здрав пакет на Anki: no such table: notes"},
+        {"damaged zstd", zipOf({{"collection.anki21b", "\x28\xB5\x2F\xFD garbage"}}),
+         "Това не е здрав пакет на Anki: Data corruption detected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorOf(c.package), c.error);
+    }
+    // A view that never ends is stopped: by its budget of steps, or by notes
+    // longer than the collection.
+    const std::string endless = errorOf(zipOf({{"collection.anki2", hostileView}}));
+    EXPECT_TRUE(endless == "Това не е здрав пакет на Anki: четенето на бележките не свършва" ||
+                endless == "Това не е здрав пакет на Anki: бележките са повече, отколкото "
+                           "колекцията побира")
+        << endless;
+    // A damaged page in the middle of a real collection is an error, not a crash.
+    std::string damaged = legacyCollection(std::vector<std::string>(2000, "a\x1f"
+                                                                          "b"));
+    for (std::size_t i = 4096; i < damaged.size(); i += 4096)
+        damaged.replace(i + 100, 50, std::string(50, '\xFF'));
+    errorOf(zipOf({{"collection.anki2", damaged}}));
+}
+
+// Our export, read back: one note a record with the three texts as HTML.
+TEST(AnkiPackage, OurExportReadsBackWithEveryText) {
+    base::Grid table;
+    table.load(testutil::cp("WORDS\tдуми\tуордс\t\t\t\r\ncat\tкотка\tкет\t3\t\t\r\n"
+                            "Tom & <b>\t\"Том\" и\tтом\t\t\t\r\n"));
+    const std::string package = tools::apkgBytes(table, "Думи");
+    const std::string text = tools::apkgNotesText(package);
+    EXPECT_EQ(text, "#separator:tab\n#html:true\ncat\tкотка\tкет\n"
+                    "Tom &amp; &lt;b&gt;\t\"\"\"Том\"\" и\"\tтом\n");
+    const auto source = tools::readCsvSource("notes.txt", text);
+    EXPECT_EQ(tools::buildCsvBase(text, source.choice).bytes,
+              testutil::cp("WORDS\tдуми\tуордс\t\t\t\r\ncat\tкотка\tкет\t\t\t\r\n"
+                           "Tom & <b>\t\"Том\" и\tтом\t\t\t\r\n"));
+}
+
+} // namespace
