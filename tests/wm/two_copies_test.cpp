@@ -37,7 +37,8 @@ std::string base(const std::vector<const char*>& counters) {
 }
 
 std::string xdotool(const std::string& args) {
-    return testutil::runCommand("xdotool " + args + " 2>/dev/null").second;
+    // Bounded: an activation the window manager never grants must not hang the test.
+    return testutil::runCommand("timeout 5 xdotool " + args + " 2>/dev/null").second;
 }
 
 // One running copy of the program in a folder.
