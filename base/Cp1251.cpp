@@ -19,19 +19,6 @@ constexpr std::array<char16_t, 64> kHigh = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
 };
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Letters Windows-1251 lacks, each with what it is written as: its base
 // letter (é, ѝ), or the letters it stands for (ß, æ). Sorted by code point.
 struct Fold {
@@ -173,6 +160,24 @@ std::size_t decodeAt(std::string_view text, std::size_t i, char32_t& cp) {
 
 } // namespace
 
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
 char32_t cp1251ToUnicode(unsigned char byte) {
     if (byte < 0x80) return byte;
     if (byte >= 0xC0) return 0x0410 + (byte - 0xC0);
@@ -198,43 +203,21 @@ std::string cp1251ToUtf8(std::string_view text) {
 std::string utf8ToCp1251(std::string_view text, int* lost) {
     std::string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const int extra = b < 0x80             ? 0
-                          : (b & 0xE0) == 0xC0 ? 1
-                          : (b & 0xF0) == 0xE0 ? 2
-                          : (b & 0xF8) == 0xF0 ? 3
-                                               : -1;
-        if (extra < 0 || i + extra >= text.size()) {
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        const std::size_t length = decodeAt(text, i, cp);
+        // Ill-formed UTF-8 (overlong forms such as "\xC1\xAD" for "m",
+        // surrogates, code points past U+10FFFF): each byte becomes '?'.
+        if (length == 0) {
             if (lost) ++*lost;
             out += '?';
             ++i;
             continue;
         }
-        char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if ((c & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        // Overlong forms ("\xC1\xAD" for "m"), surrogates and code points past
-        // U+10FFFF are ill-formed too: each of their bytes becomes '?'.
-        constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
-        if (!valid || cp < kShortest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            if (lost) ++*lost;
-            out += '?';
-            ++i;
-            continue;
-        }
+        i += length;
         const char byte = unicodeToCp1251(cp);
         if (lost && byte == '?' && cp != '?') ++*lost;
         out += byte;
-        i += extra + 1;
     }
     return out;
 }

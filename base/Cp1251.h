@@ -12,6 +12,9 @@ char32_t cp1251ToUnicode(unsigned char byte);
 // A code point that CP1251 cannot hold becomes '?'.
 char unicodeToCp1251(char32_t cp);
 
+// Appends the UTF-8 form of a code point.
+void appendUtf8(std::string& out, char32_t cp);
+
 std::string cp1251ToUtf8(std::string_view text);
 // Invalid UTF-8 and characters outside CP1251 become '?'; `lost`, when given,
 // is raised by the number of them.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -67,5 +68,20 @@ public:
 private:
     std::string path_;
 };
+
+// A field of this process's status file (VmRSS:, VmHWM:), in bytes.
+inline double statusBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(std::string(field).size())) * 1024;
+    return 0;
+}
+
+// The peak resident memory starts again from what is resident now.
+inline void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 } // namespace benchutil

@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <malloc.h>
 #include <string>
 
@@ -122,14 +121,6 @@ void BM_SaveQuestionTable(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
 }
 
-// A figure of this process's memory from /proc/self/status, in bytes.
-double statusBytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) * 1024.0;
-    return 0;
-}
-
 // The save at a lesson's end, its memory peak (VmHWM, reset before it) against
 // the process's memory before it: the table and the line list as a start-up
 // leaves them (one text they share), ten counters changed.
@@ -147,12 +138,12 @@ void BM_SaveMemoryPeak(benchmark::State& state) {
             for (int r = 2; r < 12; ++r)
                 table.setCell(4, r, "1");
             malloc_trim(0);
-            before = statusBytes("VmRSS:");
-            std::ofstream("/proc/self/clear_refs") << "5";
+            before = benchutil::statusBytes("VmRSS:");
+            benchutil::resetPeak();
             state.ResumeTiming();
             base::saveQuestionTable(table, lines, out);
             state.PauseTiming();
-            peak = statusBytes("VmHWM:");
+            peak = benchutil::statusBytes("VmHWM:");
             ratio = peak / before;
         }
         malloc_trim(0);

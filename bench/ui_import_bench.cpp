@@ -19,20 +19,8 @@ namespace {
 
 constexpr std::size_t kFileBytes = 64u << 20;
 
-// A field of the status file of this process, in bytes.
-double statusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stod(line.substr(std::string(field).size())) * 1024;
-    return 0;
-}
-
-// The peak resident memory starts again from what is resident now.
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using benchutil::resetPeak;
+using benchutil::statusBytes;
 
 // `unit` repeated up to the file's size, between `head` and `tail`.
 std::string repeated(const std::string& head, const std::string& unit, const std::string& tail,

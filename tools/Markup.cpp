@@ -1,5 +1,7 @@
 #include "tools/Markup.h"
 
+#include "base/Cp1251.h"
+
 #include <cctype>
 #include <utility>
 
@@ -75,24 +77,6 @@ template <std::size_t N> bool isOneOf(std::string_view name, const std::string_v
     return false;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The entity reference at text[0] ("&...;"): its length and its text, or 0.
 std::size_t entityAt(std::string_view text, std::string& decoded) {
     const std::size_t semi = text.substr(0, 12).find(';');
@@ -126,7 +110,7 @@ std::size_t entityAt(std::string_view text, std::string& decoded) {
     }
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     decoded.clear();
-    appendUtf8(decoded, cp == 0xA0 ? U' ' : cp);
+    base::appendUtf8(decoded, cp == 0xA0 ? U' ' : cp);
     // A reference is never shorter than what it stands for ("&#1;" is 4 bytes, U+10FFFF 4).
     return semi + 1;
 }

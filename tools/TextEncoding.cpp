@@ -18,24 +18,6 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string utf16ToUtf8(std::string_view bytes, bool littleEndian) {
     std::string out;
     // Each UTF-16 unit becomes at most three bytes; a pair four.
@@ -60,7 +42,7 @@ std::string utf16ToUtf8(std::string_view bytes, bool littleEndian) {
         if (cp >= 0xD800 && cp <= 0xDFFF)
             throw ImportError(base::fillIn(msg::kBadUtf16, {std::to_string(line)}));
         if (cp == '\n') ++line;
-        appendUtf8(out, cp);
+        base::appendUtf8(out, cp);
     }
     return out;
 }
