@@ -128,6 +128,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::vector<std::string>> expected;
     for (int r = 1; r < table.rowCount(); ++r) {
         if (!base::isSavedRow(table, r)) continue;
+        // A word list's marker is no card: the export names the word list, and
+        // the import writes the marker anew.
+        if (base::isWordListMarker(table, r)) {
+            const tools::SourceRecord marker = tools::wordListMarker();
+            expected.push_back({base::utf8ToCp1251(marker.fields[0]),
+                                base::utf8ToCp1251(marker.fields[1]),
+                                base::utf8ToCp1251(marker.fields[2])});
+            continue;
+        }
         std::vector<std::string> texts;
         for (int c = 1; c <= 3; ++c) {
             std::string text(table.field(c, r));
