@@ -64,6 +64,39 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The pieces of one write, gathered into chunks; the first failure's errno is
+// kept and every later piece ignored.
+class ChunkedWrite {
+public:
+    explicit ChunkedWrite(int fd) : fd_(fd) { buffer_.reserve(kWriteChunk); }
+
+    void put(std::string_view piece) {
+        if (error_ != 0) return;
+        if (buffer_.size() + piece.size() > kWriteChunk) flush();
+        if (piece.size() >= kWriteChunk) {
+            if (!writeAll(fd_, piece)) error_ = errno;
+        } else {
+            buffer_.append(piece);
+        }
+    }
+
+    // 0 when every piece was written, else the errno of the failure.
+    int finish() {
+        flush();
+        return error_;
+    }
+
+private:
+    void flush() {
+        if (error_ == 0 && !buffer_.empty() && !writeAll(fd_, buffer_)) error_ = errno;
+        buffer_.clear();
+    }
+
+    int fd_;
+    int error_ = 0;
+    std::string buffer_;
+};
+
 // The temporary files of a save of NAME are ".NAME.XXXXXX" beside it, with six
 // letters or digits; names are compared without regard to ASCII letter case.
 constexpr std::size_t kTempTail = 6;
@@ -257,7 +290,7 @@ std::string readRegularFile(const std::string& path, Links links) {
     const std::string limit = std::to_string(kMaxReadBytes >> 20);
     if (st.st_size > kMaxReadBytes) throw refusal(msg::kTooLarge, actual, limit);
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    bytes.reserve(withSaveRoom(static_cast<std::size_t>(st.st_size)));
     char chunk[1 << 16];
     for (;;) {
         const ssize_t n = ::read(in.fd, chunk, sizeof chunk);
@@ -291,6 +324,10 @@ void refuseFolderLink(const std::string& path) {
 }
 
 void writeWholeFile(const std::string& path, std::string_view bytes) {
+    writeWholeFile(path, [bytes](const PutBytes& put) { put(bytes); });
+}
+
+void writeWholeFile(const std::string& path, const std::function<void(const PutBytes&)>& produce) {
     // The name itself is replaced: a symbolic link found there is never written
     // through, so a link planted in a folder cannot carry a write outside it.
     const std::string target = resolveName(path);
@@ -318,8 +355,15 @@ void writeWholeFile(const std::string& path, std::string_view bytes) {
     TempFile temp;
     if (!temp.create(folder, name)) throw createError(shown, systemReason(errno));
     int err = 0;
-    if (::fchmod(temp.fd, mode) != 0 || !writeAll(temp.fd, bytes) || ::fsync(temp.fd) != 0 ||
-        !temp.giveName(folder, name) || ::rename(temp.path.c_str(), target.c_str()) != 0)
+    if (::fchmod(temp.fd, mode) != 0) {
+        err = errno;
+    } else {
+        ChunkedWrite out(temp.fd);
+        produce([&out](std::string_view piece) { out.put(piece); });
+        err = out.finish();
+    }
+    if (err == 0 && (::fsync(temp.fd) != 0 || !temp.giveName(folder, name) ||
+                     ::rename(temp.path.c_str(), target.c_str()) != 0))
         err = errno;
     if (err != 0) throw createError(shown, systemReason(err));
     temp.path.clear(); // renamed: nothing to remove

@@ -2,6 +2,7 @@
 // File access of the program: names matched without regard to ASCII letter
 // case, whole-file reads, and whole-file writes that never leave a half-written
 // file behind. Paths are native (UTF-8); error messages are CP1251 texts.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,13 @@ std::string fullPath(const std::string& path);
 // is made for (10^7 records are about 500 MB), yet no file takes all memory.
 inline constexpr long long kMaxReadBytes = 1LL << 30;
 
+// The room a text read whole is given beyond its size, so that a save which
+// makes it a little longer (a counter that gains a digit) rebuilds it where it
+// lies. Room never written to costs no memory in a large buffer.
+inline std::size_t withSaveRoom(std::size_t size) {
+    return size + size / 256 + 4096;
+}
+
 // Reads the whole file of the working folder that matches `path`; only a
 // regular file is read, never through a symbolic link, and at most
 // kMaxReadBytes. Throws openError when it cannot be read, and a PlatformError
@@ -41,6 +49,15 @@ void refuseFolderLink(const std::string& path);
 // removed first; those of saves still running elsewhere are kept. On failure
 // the old file stays whole and createError is thrown.
 void writeWholeFile(const std::string& path, std::string_view bytes);
+
+// The same for bytes made while they are written: `produce(put)` gives them to
+// `put` piece by piece, in order. Small pieces are gathered into chunks of
+// kWriteChunk bytes, longer ones are written as they are, so the whole text is
+// never held in one more buffer. A failed write stops taking pieces; the old
+// file stays whole and createError is thrown once `produce` returns.
+using PutBytes = std::function<void(std::string_view)>;
+inline constexpr std::size_t kWriteChunk = 1 << 20;
+void writeWholeFile(const std::string& path, const std::function<void(const PutBytes&)>& produce);
 
 // The current directory, without a trailing slash except for the root.
 std::string currentDirectory();

@@ -137,7 +137,7 @@ Grid::Rows::Rows(std::shared_ptr<const std::string> fileText)
 
 Grid::Rows::Rows(const LineList& lines) : text_(lines.splitText()) {
     if (!text_) {
-        *this = Rows(std::make_shared<const std::string>(lines.text()));
+        *this = Rows(std::make_shared<std::string>(lines.text()));
         return;
     }
     // The lines are known, so their rows are found in stretches, one a thread.
@@ -161,7 +161,7 @@ Grid::Rows::Rows(const LineList& lines) : text_(lines.splitText()) {
 }
 
 void Grid::load(std::string fileText) {
-    load(Rows(std::make_shared<const std::string>(std::move(fileText))));
+    load(Rows(std::make_shared<std::string>(std::move(fileText))));
 }
 
 void Grid::load(std::shared_ptr<const std::string> fileText) {
@@ -176,6 +176,11 @@ void Grid::load(Rows rows) {
     if (observer_) observer_->gridAboutToReset();
     text_ = std::move(rows.text_);
     rows_ = std::move(rows.rows_);
+    resetLayout();
+    if (observer_) observer_->gridReset();
+}
+
+void Grid::resetLayout() {
     edits_.clear();
     source_.reset();
     const int n = static_cast<int>(rows_.size()) - 1;
@@ -190,7 +195,6 @@ void Grid::load(Rows rows) {
         it = it->first == 0 ? std::next(it) : col0_.erase(it);
     numbered_ = n;
     std::fill_n(rowHeights_.begin(), n, kLoadedRowHeight);
-    if (observer_) observer_->gridReset();
 }
 
 std::string Grid::recordLine(int row) const {
@@ -214,6 +218,174 @@ bool Grid::rowHasText(int row) const {
     // The six fields and the five TABs between them (or the places of missing
     // fields) span the last field's end.
     return rows_[static_cast<std::size_t>(row)].end.back() > kFieldCount - 1;
+}
+
+} // namespace base
+
+namespace base {
+
+namespace {
+
+// A changed cell a load of the saved text gives back as it is.
+bool keepsItsPlace(std::string_view cell) {
+    return cell.find_first_of(std::string_view("\t\r\n\0", 4)) == std::string_view::npos;
+}
+
+} // namespace
+
+// True when the row is unchanged and its record line and CR LF stand in the
+// loaded text as the save writes them. The first field a line lacks ends where
+// the line does, at a CR, an LF, a NUL or the text's end, never at a TAB.
+bool Grid::savedAsLoaded(std::size_t row) const {
+    if (edited(static_cast<int>(row))) return false;
+    const Row& r = rows_[row];
+    const std::string& text = *text_;
+    const std::uint64_t lineEnd = r.start + r.end.back();
+    if (lineEnd + 2 > text.size()) return false;
+    for (std::size_t c = 0; c + 1 < r.end.size(); ++c)
+        if (text[r.start + r.end[c]] != '\t') return false;
+    return text[lineEnd] == '\r' && text[lineEnd + 1] == '\n';
+}
+
+// The record line's size without its CR LF: a row's field ends already count
+// a TAB after every field, whether the line had it or not.
+std::uint32_t Grid::savedLineSize(std::size_t row) const {
+    if (const Fields* fields = edited(static_cast<int>(row))) {
+        std::size_t size = kFieldCount - 1;
+        for (const auto& f : *fields)
+            size += f.size();
+        return static_cast<std::uint32_t>(size);
+    }
+    return rows_[row].end.back();
+}
+
+void Grid::forEachSavedPiece(const std::function<void(std::string_view)>& put) const {
+    const std::string& text = *text_;
+    std::uint64_t runFrom = 0, runTo = 0; // a stretch of the loaded text to write as it is
+    auto flushRun = [&] {
+        if (runTo > runFrom) put(std::string_view(text).substr(runFrom, runTo - runFrom));
+        runFrom = runTo = 0;
+    };
+    std::string line;
+    for (int r = 1; r < rowCount(); ++r) {
+        if (!rowHasText(r)) continue;
+        const auto row = static_cast<std::size_t>(r);
+        if (savedAsLoaded(row)) {
+            const Row& at = rows_[row];
+            if (runTo != at.start) {
+                flushRun();
+                runFrom = at.start;
+            }
+            runTo = at.start + at.end.back() + 2;
+            continue;
+        }
+        flushRun();
+        line.clear();
+        for (int c = 1; c <= kFieldCount; ++c) {
+            line += field(c, r);
+            line += c < kFieldCount ? "\t" : "\r\n";
+        }
+        put(line);
+    }
+    flushRun();
+}
+
+Grid::SavePlan Grid::planSave(long sharers) const {
+    SavePlan plan;
+    bool cellsKeepPlaces = true;
+    for (int r = 1; r < rowCount(); ++r)
+        if (rowHasText(r)) plan.size += savedLineSize(static_cast<std::size_t>(r)) + 2u;
+    for (const auto& [row, fields] : edits_)
+        for (const auto& f : fields)
+            cellsKeepPlaces = cellsKeepPlaces && keepsItsPlace(f);
+    plan.inPlace =
+        cellsKeepPlaces && text_.use_count() <= sharers && plan.size <= text_->capacity();
+    return plan;
+}
+
+// Each saved row moves from its place in the old text (within the stretch up
+// to the next row's start) to its place in the new one, which ends where the
+// next saved row begins. Rows that move to the right are moved first, last
+// row first; then those that move to the left (or stay), first row first.
+// That way no row is written over a stretch that another row has still to be
+// read from. Only the rows' field ends are read meanwhile, never the text.
+LineList Grid::becomeSaved(const SavePlan& plan) {
+    if (observer_) observer_->gridAboutToReset();
+    auto& text = const_cast<std::string&>(*text_);
+    const std::size_t oldSize = text.size();
+    if (plan.size > oldSize) text.resize(plan.size);
+    char* const data = text.data();
+    auto move = [&](std::size_t r, std::uint64_t to) {
+        char* out = data + to;
+        if (const Fields* fields = edited(static_cast<int>(r))) {
+            for (std::size_t c = 0; c < fields->size(); ++c) {
+                std::memcpy(out, (*fields)[c].data(), (*fields)[c].size());
+                out += (*fields)[c].size();
+                *out++ = c + 1 < fields->size() ? '\t' : '\r';
+            }
+            *out = '\n';
+            return;
+        }
+        // The fields keep their offsets in the line; the bytes between them
+        // become the TABs and the line end the save writes. A line moved to
+        // the right is moved last field first, so no field covers the next.
+        const Row& at = rows_[r];
+        const std::size_t n = at.end.size();
+        auto moveField = [&](std::size_t c) {
+            const std::uint32_t begin = c == 0 ? 0 : at.end[c - 1] + 1;
+            if (at.end[c] > begin)
+                std::memmove(out + begin, data + at.start + begin, at.end[c] - begin);
+            out[at.end[c]] = c + 1 < n ? '\t' : '\r';
+        };
+        if (to > at.start)
+            for (std::size_t c = n; c-- > 0;)
+                moveField(c);
+        else
+            for (std::size_t c = 0; c < n; ++c)
+                moveField(c);
+        out[at.end.back() + 1] = '\n';
+    };
+    std::size_t saved = 0;
+    std::uint64_t to = plan.size;
+    for (std::size_t r = rows_.size(); r-- > 1;)
+        if (rowHasText(static_cast<int>(r))) {
+            ++saved;
+            to -= savedLineSize(r) + 2u;
+            if (to > rows_[r].start) move(r, to);
+        }
+    to = 0;
+    for (std::size_t r = 1; r < rows_.size(); ++r)
+        if (rowHasText(static_cast<int>(r))) {
+            // A line that stands where it stays, as the save writes it, is kept.
+            if (to < rows_[r].start || (to == rows_[r].start && !savedAsLoaded(r))) move(r, to);
+            to += savedLineSize(r) + 2u;
+        }
+    if (plan.size < oldSize) text.resize(plan.size);
+
+    // The rows of the new text, each written over the old rows' place.
+    std::vector<LineList::Span> spans;
+    spans.reserve(saved);
+    to = 0;
+    for (std::size_t r = 1, i = 1; r < rows_.size(); ++r) {
+        if (!rowHasText(static_cast<int>(r))) continue;
+        Row row = rows_[r];
+        if (const Fields* fields = edited(static_cast<int>(r))) {
+            std::uint32_t end = 0;
+            for (std::size_t c = 0; c < fields->size(); ++c) {
+                end += static_cast<std::uint32_t>((*fields)[c].size());
+                row.end[c] = end++;
+            }
+        }
+        row.start = to;
+        rows_[i++] = row;
+        spans.push_back({to, row.end.back()});
+        to += row.end.back() + 2u;
+    }
+    rows_.resize(saved + 1);
+    rows_[0] = Row{};
+    resetLayout();
+    if (observer_) observer_->gridReset();
+    return LineList::ofSpans(text_, std::move(spans));
 }
 
 } // namespace base

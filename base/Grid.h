@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,6 +102,26 @@ public:
     // The data rows whose cells were changed since the load, in order.
     std::vector<int> changedRows() const;
 
+    // The save's side. The text a save writes is every data row that holds any
+    // text, as its record line and CR LF; forEachSavedPiece gives it to `put`
+    // in order, stretches of rows as loaded straight from the loaded text.
+    void forEachSavedPiece(const std::function<void(std::string_view)>& put) const;
+    // The size of that text, and whether the table can become a load of it
+    // in the loaded text's own buffer: the buffer has room for it, no one but
+    // `sharers` holders (the table among them) shares it, and no changed cell
+    // holds a TAB, a line end or NUL (which a load would split differently).
+    struct SavePlan {
+        std::size_t size = 0;
+        bool inPlace = false;
+    };
+    SavePlan planSave(long sharers) const;
+    // Once that text is written: the table becomes what a load of it gives,
+    // the text rebuilt where it lies and the rows found from the old ones, and
+    // the lines of the text are returned, sharing it. Only for a plan in place.
+    LineList becomeSaved(const SavePlan& plan);
+    // The loaded text, shared.
+    const std::shared_ptr<const std::string>& sharedText() const { return text_; }
+
     void setObserver(GridObserver* observer) { observer_ = observer; }
 
 private:
@@ -110,8 +131,13 @@ private:
     static Row rowOf(std::uint64_t start, std::string_view line);
     const Fields* edited(int row) const;
     std::string_view textField(int col, int row) const;
+    bool savedAsLoaded(std::size_t row) const;
+    std::uint32_t savedLineSize(std::size_t row) const;
+    void resetLayout();
 
-    std::shared_ptr<const std::string> text_ = std::make_shared<const std::string>();
+    // Texts are made as strings that may change (never as const objects): a
+    // save rebuilds the table's own text where it lies.
+    std::shared_ptr<const std::string> text_ = std::make_shared<std::string>();
     std::vector<Row> rows_;
     // The rows changed since the load, with all six fields.
     std::unordered_map<int, Fields> edits_;

@@ -13,7 +13,8 @@ LineList LineList::split(std::string&& text) {
     LineList list;
     list.split_ = true;
     list.listed_ = false;
-    list.text_ = std::make_shared<const std::string>(std::move(text));
+    // Made as a text that may change: a save rebuilds it in place.
+    list.text_ = std::make_shared<std::string>(std::move(text));
     const std::string& whole = *list.text_;
     // One line a line feed, as a rule; lines ended by a lone CR make it grow.
     list.spans_.reserve(countLineFeeds(whole) + 1);
@@ -21,6 +22,15 @@ LineList LineList::split(std::string&& text) {
     forEachLine(whole, [&](std::string_view line) {
         list.spans_.push_back({static_cast<std::size_t>(line.data() - data), line.size()});
     });
+    return list;
+}
+
+LineList LineList::ofSpans(std::shared_ptr<const std::string> text, std::vector<Span> spans) {
+    LineList list;
+    list.split_ = true;
+    list.listed_ = false;
+    list.text_ = std::move(text);
+    list.spans_ = std::move(spans);
     return list;
 }
 

@@ -22,6 +22,13 @@ public:
 
     static LineList split(std::string_view text);
     static LineList split(std::string&& text);
+    // A line's place in a text.
+    struct Span {
+        std::size_t begin, size;
+    };
+    // The lines at `spans` of `text`, which the list shares: a text whose lines
+    // are known already is not split again.
+    static LineList ofSpans(std::shared_ptr<const std::string> text, std::vector<Span> spans);
     // Replaces the content by the file's lines; on a failed read nothing changes.
     void loadFromFile(const std::string& path);
     void saveToFile(const std::string& path) const;
@@ -43,9 +50,6 @@ public:
     std::shared_ptr<const std::string> splitText() const { return split_ ? text_ : nullptr; }
 
 private:
-    struct Span {
-        std::size_t begin, size;
-    };
     std::string_view line(std::size_t i) const {
         return std::string_view(*text_).substr(spans_[i].begin, spans_[i].size);
     }

@@ -1,5 +1,6 @@
 #include "base/QuestionBase.h"
 
+#include "base/Errors.h"
 #include "base/Files.h"
 #include "base/Integer.h"
 #include "base/Record.h"
@@ -84,7 +85,7 @@ std::string saveText(const Grid& table) {
             size += kFieldCount - 1 + 2;
         }
     std::string text;
-    text.reserve(size);
+    text.reserve(withSaveRoom(size));
     for (int r = 1; r < table.rowCount(); ++r) {
         if (!isSavedRow(table, r)) continue;
         for (int c = 1; c <= kFieldCount; ++c) {
@@ -97,9 +98,27 @@ std::string saveText(const Grid& table) {
 
 // Writes the saved rows of `from` into the current file and loads them into
 // `into`, which then knows the file as written. The line list and the table
-// share the one text written, as after a load.
-void writeAndLoad(const Grid& from, Grid& into, LineList& questionLines,
-                  const std::string& currentFile) {
+// share the one text written, as after a load. Where `from`'s own text can
+// hold the new one, the file is written from the table's cells as they are
+// and the text is rebuilt in place: no second copy of the base is made.
+void writeAndLoad(Grid& from, Grid& into, LineList& questionLines, const std::string& currentFile) {
+    const long sharers = questionLines.splitText() == from.sharedText() ? 2 : 1;
+    const Grid::SavePlan plan = from.planSave(sharers);
+    if (plan.inPlace) {
+        try {
+            writeWholeFile(currentFile,
+                           [&from](const PutBytes& put) { from.forEachSavedPiece(put); });
+        } catch (const PlatformError&) {
+            questionLines = LineList::split(saveText(from));
+            throw;
+        }
+        questionLines = LineList();
+        LineList lines = from.becomeSaved(plan);
+        if (&into != &from) into.load(lines);
+        questionLines = std::move(lines);
+        into.setSource(fileStamp(resolveName(currentFile)));
+        return;
+    }
     questionLines = LineList::split(saveText(from));
     const std::shared_ptr<const std::string> bytes = questionLines.splitText();
     writeWholeFile(currentFile, *bytes);
