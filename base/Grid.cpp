@@ -233,11 +233,17 @@ bool keepsItsPlace(std::string_view cell) {
 
 } // namespace
 
+// rowHasText for a row of the grid, without its bounds checks.
+bool Grid::hasText(std::size_t row) const {
+    return edits_.empty() ? rows_[row].end.back() > kFieldCount - 1
+                          : rowHasText(static_cast<int>(row));
+}
+
 // True when the row is unchanged and its record line and CR LF stand in the
 // loaded text as the save writes them. The first field a line lacks ends where
 // the line does, at a CR, an LF, a NUL or the text's end, never at a TAB.
 bool Grid::savedAsLoaded(std::size_t row) const {
-    if (edited(static_cast<int>(row))) return false;
+    if (!edits_.empty() && edited(static_cast<int>(row))) return false;
     const Row& r = rows_[row];
     const std::string& text = *text_;
     const std::uint64_t lineEnd = r.start + r.end.back();
@@ -250,7 +256,7 @@ bool Grid::savedAsLoaded(std::size_t row) const {
 // The record line's size without its CR LF: a row's field ends already count
 // a TAB after every field, whether the line had it or not.
 std::uint32_t Grid::savedLineSize(std::size_t row) const {
-    if (const Fields* fields = edited(static_cast<int>(row))) {
+    if (const Fields* fields = edits_.empty() ? nullptr : edited(static_cast<int>(row))) {
         std::size_t size = kFieldCount - 1;
         for (const auto& f : *fields)
             size += f.size();
@@ -268,8 +274,8 @@ void Grid::forEachSavedPiece(const std::function<void(std::string_view)>& put) c
     };
     std::string line;
     for (int r = 1; r < rowCount(); ++r) {
-        if (!rowHasText(r)) continue;
         const auto row = static_cast<std::size_t>(r);
+        if (!hasText(row)) continue;
         if (savedAsLoaded(row)) {
             const Row& at = rows_[row];
             if (runTo != at.start) {
@@ -293,8 +299,8 @@ void Grid::forEachSavedPiece(const std::function<void(std::string_view)>& put) c
 Grid::SavePlan Grid::planSave(long sharers) const {
     SavePlan plan;
     bool cellsKeepPlaces = true;
-    for (int r = 1; r < rowCount(); ++r)
-        if (rowHasText(r)) plan.size += savedLineSize(static_cast<std::size_t>(r)) + 2u;
+    for (std::size_t r = 1; r < rows_.size(); ++r)
+        if (hasText(r)) plan.size += savedLineSize(r) + 2u;
     for (const auto& [row, fields] : edits_)
         for (const auto& f : fields)
             cellsKeepPlaces = cellsKeepPlaces && keepsItsPlace(f);
@@ -345,21 +351,60 @@ LineList Grid::becomeSaved(const SavePlan& plan) {
                 moveField(c);
         out[at.end.back() + 1] = '\n';
     };
+    // A stretch of rows that stand in the old text as the save writes them
+    // and move together: one memmove.
+    struct Run {
+        std::uint64_t from = 0, to = 0, size = 0;
+    } run;
+    auto flush = [&] {
+        if (run.size > 0 && run.from != run.to)
+            std::memmove(data + run.to, data + run.from, run.size);
+        run = {};
+    };
     std::size_t saved = 0;
     std::uint64_t to = plan.size;
-    for (std::size_t r = rows_.size(); r-- > 1;)
-        if (rowHasText(static_cast<int>(r))) {
-            ++saved;
-            to -= savedLineSize(r) + 2u;
-            if (to > rows_[r].start) move(r, to);
+    for (std::size_t r = rows_.size(); r-- > 1;) {
+        if (!hasText(r)) continue;
+        ++saved;
+        const std::uint64_t size = savedLineSize(r) + 2u;
+        to -= size;
+        const std::uint64_t start = rows_[r].start;
+        if (to <= start) {
+            flush();
+        } else if (savedAsLoaded(r)) {
+            if (run.size > 0 && start + size == run.from && to + size == run.to) {
+                run = {start, to, run.size + size};
+            } else {
+                flush();
+                run = {start, to, size};
+            }
+        } else {
+            flush();
+            move(r, to);
         }
+    }
+    flush();
     to = 0;
-    for (std::size_t r = 1; r < rows_.size(); ++r)
-        if (rowHasText(static_cast<int>(r))) {
-            // A line that stands where it stays, as the save writes it, is kept.
-            if (to < rows_[r].start || (to == rows_[r].start && !savedAsLoaded(r))) move(r, to);
-            to += savedLineSize(r) + 2u;
+    for (std::size_t r = 1; r < rows_.size(); ++r) {
+        if (!hasText(r)) continue;
+        const std::uint64_t size = savedLineSize(r) + 2u;
+        const std::uint64_t start = rows_[r].start;
+        if (to > start) {
+            flush();
+        } else if (savedAsLoaded(r)) {
+            if (run.size > 0 && run.from + run.size == start && run.to + run.size == to) {
+                run.size += size;
+            } else {
+                flush();
+                run = {start, to, size};
+            }
+        } else {
+            flush();
+            move(r, to);
         }
+        to += size;
+    }
+    flush();
     if (plan.size < oldSize) text.resize(plan.size);
 
     // The rows of the new text, each written over the old rows' place.
@@ -367,7 +412,7 @@ LineList Grid::becomeSaved(const SavePlan& plan) {
     spans.reserve(saved);
     to = 0;
     for (std::size_t r = 1, i = 1; r < rows_.size(); ++r) {
-        if (!rowHasText(static_cast<int>(r))) continue;
+        if (!hasText(r)) continue;
         Row row = rows_[r];
         if (const Fields* fields = edited(static_cast<int>(r))) {
             std::uint32_t end = 0;

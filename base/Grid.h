@@ -131,6 +131,7 @@ private:
     static Row rowOf(std::uint64_t start, std::string_view line);
     const Fields* edited(int row) const;
     std::string_view textField(int col, int row) const;
+    bool hasText(std::size_t row) const;
     bool savedAsLoaded(std::size_t row) const;
     std::uint32_t savedLineSize(std::size_t row) const;
     void resetLayout();

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <malloc.h>
 #include <string>
 
@@ -154,6 +155,69 @@ void BM_SaveMemoryPeak(benchmark::State& state) {
     state.counters["peak_to_before"] = ratio;
 }
 
+// A lesson's end: ten counters change, some gaining a digit, some losing it,
+// and the lesson-end save runs. Its baseline is BM_WriteRawBaseline: the
+// write and fsync of the same bytes through the same writer.
+void lessonEdits(base::Grid& table, int round) {
+    for (int r = 2; r < table.rowCount(); r += table.rowCount() / 10)
+        table.setCell(base::kEnglishCounterCol, r, round % 2 ? "10" : "9");
+}
+
+void BM_LessonEndSave(benchmark::State& state) {
+    const auto& f = baseFile();
+    const std::string out = f.folder.file("lesson.DBT");
+    base::writeWholeFile(out, base::readWholeFile(f.path));
+    base::ReadBase read = base::readBase(out);
+    base::LineList lines = std::move(read.lines);
+    base::Grid table;
+    table.load(std::move(read.rows));
+    table.setSource(read.stamp);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        lessonEdits(table, ++round);
+        state.ResumeTiming();
+        base::saveMerging(table, lines, out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
+}
+
+// The same for a base of 10^7 records (about 500 MB), built in a temporary
+// folder: the lesson-end save's time and its memory peak (VmHWM reset before
+// it). It is large, so it runs only when TRAINER_BENCH_HUGE is set:
+//   TRAINER_BENCH_HUGE=1 base_bench --benchmark_filter=Huge
+void BM_HugeLessonEndSave(benchmark::State& state) {
+    if (!std::getenv("TRAINER_BENCH_HUGE")) {
+        state.SkipWithError("set TRAINER_BENCH_HUGE=1 to run it");
+        return;
+    }
+    benchutil::TempFolder folder;
+    const std::string path = folder.file("huge.DBT");
+    base::writeWholeFile(path, benchutil::baseText(10 * kRecords));
+    base::ReadBase read = base::readBase(path);
+    base::LineList lines = std::move(read.lines);
+    base::Grid table;
+    table.load(std::move(read.rows));
+    table.setSource(read.stamp);
+    malloc_trim(0);
+    double before = 0, peak = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        lessonEdits(table, ++round);
+        before = benchutil::statusBytes("VmRSS:");
+        benchutil::resetPeak();
+        state.ResumeTiming();
+        base::saveMerging(table, lines, path);
+        state.PauseTiming();
+        peak = benchutil::statusBytes("VmHWM:");
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = static_cast<double>(table.loadedText().size()) / (1024.0 * 1024.0);
+    state.counters["before_MB"] = before / (1024.0 * 1024.0);
+    state.counters["peak_MB"] = peak / (1024.0 * 1024.0);
+}
+
 BENCHMARK(BM_ReadAndSplitBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadIntoLineList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PutInGrid)->Unit(benchmark::kMillisecond);
@@ -162,6 +226,8 @@ BENCHMARK(BM_WriteRawBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteAndReadBackBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveQuestionTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveMemoryPeak)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LessonEndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HugeLessonEndSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
