@@ -6,7 +6,7 @@
 #include "base/Messages.h"
 #include "base/QuestionBase.h"
 #include "base/Text.h"
-#include "tools/Export.h"
+#include "exchange/Export.h"
 #include "ui/Exchange.h"
 
 #include <optional>
@@ -34,19 +34,19 @@ char separatorOf(const std::string& value) {
     throw Misuse{};
 }
 
-tools::TextEncoding encodingOf(const std::string& value) {
+exchange::TextEncoding encodingOf(const std::string& value) {
     const std::string name = base::lowerAscii(value);
-    if (name == "utf-8" || name == "utf8") return tools::TextEncoding::Utf8;
-    if (name == "windows-1251" || name == "cp1251") return tools::TextEncoding::Windows1251;
-    if (name == "utf-16le") return tools::TextEncoding::Utf16Le;
-    if (name == "utf-16be") return tools::TextEncoding::Utf16Be;
+    if (name == "utf-8" || name == "utf8") return exchange::TextEncoding::Utf8;
+    if (name == "windows-1251" || name == "cp1251") return exchange::TextEncoding::Windows1251;
+    if (name == "utf-16le") return exchange::TextEncoding::Utf16Le;
+    if (name == "utf-16be") return exchange::TextEncoding::Utf16Be;
     throw Misuse{};
 }
 
 // "2,1,3": source columns counted from 1 for the targets in order; 0 or
 // nothing for none.
-tools::ColumnMapping columnsOf(const std::string& value) {
-    tools::ColumnMapping columns = tools::kNoColumns;
+exchange::ColumnMapping columnsOf(const std::string& value) {
+    exchange::ColumnMapping columns = exchange::kNoColumns;
     std::size_t target = 0, start = 0;
     for (;;) {
         const std::size_t comma = value.find(',', start);
@@ -68,7 +68,7 @@ tools::ColumnMapping columnsOf(const std::string& value) {
 template <typename F> int reported(std::ostream& err, std::string_view failed, F&& step) {
     try {
         return step();
-    } catch (const tools::ImportError& e) {
+    } catch (const exchange::ImportError& e) {
         err << base::fillIn(failed, {e.what()}) << '\n';
     } catch (const base::PlatformError& e) {
         err << base::fillIn(failed, {base::cp1251ToUtf8(base::errorBoxText(e.what()))}) << '\n';
@@ -78,17 +78,17 @@ template <typename F> int reported(std::ostream& err, std::string_view failed, F
     return kCommandFailed;
 }
 
-std::string_view kindMessage(tools::KindHint hint) {
+std::string_view kindMessage(exchange::KindHint hint) {
     switch (hint) {
-    case tools::KindHint::ShortCards:
+    case exchange::KindHint::ShortCards:
         return msg::kImportAsWordList;
-    case tools::KindHint::Marker:
+    case exchange::KindHint::Marker:
         return msg::kImportAsMarkedWordList;
-    case tools::KindHint::SaidWords:
+    case exchange::KindHint::SaidWords:
         return msg::kImportAsSaidWordList;
-    case tools::KindHint::SaidSentences:
+    case exchange::KindHint::SaidSentences:
         return msg::kImportAsSaidSentences;
-    case tools::KindHint::Sentences:
+    case exchange::KindHint::Sentences:
         break;
     }
     return msg::kImportAsSentences;
@@ -105,10 +105,10 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
     std::vector<std::string> files;
     std::optional<char> separator;
     std::optional<bool> header;
-    std::optional<tools::ColumnMapping> columns;
+    std::optional<exchange::ColumnMapping> columns;
     std::optional<bool> wordList, html;
     std::optional<char> cardSeparator;
-    std::optional<tools::TextEncoding> encoding;
+    std::optional<exchange::TextEncoding> encoding;
     try {
         for (const auto& arg : args) {
             if (const auto v = valueOf(arg, "--separator"))
@@ -139,37 +139,39 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
     return reported(err, msg::kImportFailed, [&] {
         // The separators given are read with at once, never after the guess.
         ImportSource source = readImportSource(in, nullptr, separator, encoding);
-        if (cardSeparator && source.kind == tools::ImportKind::Csv)
-            source.csv = tools::csvSourceWith(source.text, source.csv.choice.separator, nullptr,
-                                              cardSeparator);
-        if (!source.csv.error.empty()) throw tools::ImportError(source.csv.error);
-        tools::CsvChoice choice = source.csv.choice;
-        const tools::CsvRows* rows = &source.csv.rows;
-        if (header && source.kind == tools::ImportKind::Csv && *header != choice.header) {
+        if (cardSeparator && source.kind == exchange::ImportKind::Csv)
+            source.csv = exchange::csvSourceWith(source.text, source.csv.choice.separator, nullptr,
+                                                 cardSeparator);
+        if (!source.csv.error.empty()) throw exchange::ImportError(source.csv.error);
+        exchange::CsvChoice choice = source.csv.choice;
+        const exchange::CsvRows* rows = &source.csv.rows;
+        if (header && source.kind == exchange::ImportKind::Csv && *header != choice.header) {
             choice.header = *header;
-            choice.columns = tools::defaultColumns(*rows, choice.header);
+            choice.columns = exchange::defaultColumns(*rows, choice.header);
         }
         if (columns) choice.columns = *columns;
-        if (html) choice.html = *html && source.kind == tools::ImportKind::Csv;
-        std::optional<tools::KindHint> hint;
+        if (html) choice.html = *html && source.kind == exchange::ImportKind::Csv;
+        std::optional<exchange::KindHint> hint;
         if (wordList)
             choice.wordList = *wordList;
         else
-            choice.wordList = tools::isWordListHint(*(hint = suggestedKind(source, *rows, choice)));
-        const tools::ImportedBase base = importBase(source, choice);
-        if (const std::string warning = tools::swallowedWarning(*rows); !warning.empty())
+            choice.wordList =
+                exchange::isWordListHint(*(hint = suggestedKind(source, *rows, choice)));
+        const exchange::ImportedBase base = importBase(source, choice);
+        if (const std::string warning = exchange::swallowedWarning(*rows); !warning.empty())
             err << warning << '\n';
-        if (const std::string left = tools::columnsLeftOutReport(*rows, choice, source.columnNames,
-                                                                 source.csv.otherColumns);
+        if (const std::string left = exchange::columnsLeftOutReport(
+                *rows, choice, source.columnNames, source.csv.otherColumns);
             !left.empty())
             err << left << '\n';
-        if (const std::string report = tools::importReport(base); !report.empty())
+        if (const std::string report = exchange::importReport(base); !report.empty())
             err << report << '\n';
-        if (base::fileExists(out)) throw tools::ImportError(base::fillIn(msg::kFileExists, {out}));
+        if (base::fileExists(out))
+            throw exchange::ImportError(base::fillIn(msg::kFileExists, {out}));
         base::writeWholeFile(out, base.bytes);
         // What the learner did not choose is said, with the option that changes it.
-        if (!encoding && source.encoding == tools::TextEncoding::Windows1251)
-            err << base::fillIn(msg::kReadAsEncoding, {tools::encodingName(source.encoding)})
+        if (!encoding && source.encoding == exchange::TextEncoding::Windows1251)
+            err << base::fillIn(msg::kReadAsEncoding, {exchange::encodingName(source.encoding)})
                 << '\n';
         if (hint) err << kindMessage(*hint) << '\n';
         err << base::fillIn(msg::kImported, {std::to_string(base.records), out}) << '\n';
@@ -183,12 +185,13 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& err) {
     const std::string& in = args[0];
     const std::string& out = args[1];
     return reported(err, msg::kExportFailed, [&] {
-        if (!tools::exportKindOf(out))
-            throw tools::ImportError(base::fillIn(msg::kUnknownExportKind, {out}));
-        if (base::fileExists(out)) throw tools::ImportError(base::fillIn(msg::kFileExists, {out}));
+        if (!exchange::exportKindOf(out))
+            throw exchange::ImportError(base::fillIn(msg::kUnknownExportKind, {out}));
+        if (base::fileExists(out))
+            throw exchange::ImportError(base::fillIn(msg::kFileExists, {out}));
         base::Grid table;
         table.load(base::readChosenFile(in));
-        const tools::ExportResult result = tools::exportTable(table, out, titleOf(in));
+        const exchange::ExportResult result = exchange::exportTable(table, out, titleOf(in));
         if (result.replaced > 0)
             err << base::fillIn(msg::kReplacedForXml, {std::to_string(result.replaced)}) << '\n';
         err << base::fillIn(msg::kExported, {std::to_string(result.records), out}) << '\n';

@@ -4,8 +4,8 @@
 
 #include "base/Cp1251.h"
 #include "base/Grid.h"
-#include "tools/Export.h"
-#include "tools/Kvtml.h"
+#include "exchange/Export.h"
+#include "exchange/Kvtml.h"
 #include "ui/Exchange.h"
 #include "ui/KvtmlReader.h"
 
@@ -714,8 +714,8 @@ TEST(KvtmlRoundTrip, HostileTextsComeBackByteForByte) {
     base::Grid table;
     table.load("&amp; <x> \"q\" 'a' ]]> , ;\t" + all + "\t  blanks  \r\n" + all.substr(100) + "\t" +
                all.substr(0, 100) + "\t" + cp("транскрипция") + "\r\n");
-    const auto records = tools::kvtmlRecords(ui::readKvtml(tools::kvtmlText(table, "t")));
-    const tools::ImportedBase base = tools::buildBase(records);
+    const auto records = exchange::kvtmlRecords(ui::readKvtml(exchange::kvtmlText(table, "t")));
+    const exchange::ImportedBase base = exchange::buildBase(records);
     EXPECT_EQ(base.lostChars, 0);
     base::Grid back;
     back.load(base.bytes);
@@ -761,12 +761,12 @@ TEST(KvtmlReader, RefusesWhatIsNoVocabularyAndSurvivesEntityBombs) {
         try {
             ui::readKvtml(c.xml);
             ADD_FAILURE() << "accepted";
-        } catch (const tools::ImportError& e) {
+        } catch (const exchange::ImportError& e) {
             EXPECT_EQ(std::string(e.what()), c.error);
         }
     }
     // Ten levels of ten references would be 10^10 bytes: the reader stops it.
-    EXPECT_THROW(ui::readKvtml(bomb), tools::ImportError);
+    EXPECT_THROW(ui::readKvtml(bomb), exchange::ImportError);
 }
 
 // What the check of the bytes cannot see, the reader bounds itself: nesting
@@ -806,7 +806,7 @@ TEST(KvtmlReader, BoundsTheNestingAndTheTextsThatEntitiesBuild) {
         try {
             ui::readKvtml(c.xml);
             EXPECT_EQ("", c.error);
-        } catch (const tools::ImportError& e) {
+        } catch (const exchange::ImportError& e) {
             EXPECT_EQ(std::string(e.what()), c.error);
         }
     }

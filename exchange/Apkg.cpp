@@ -1,11 +1,11 @@
-#include "tools/Apkg.h"
+#include "exchange/Apkg.h"
 
 #include "base/Cp1251.h"
 #include "base/Messages.h"
 #include "base/QuestionBase.h"
 #include "base/Text.h"
-#include "tools/Csv.h"
-#include "tools/Export.h"
+#include "exchange/CsvReader.h"
+#include "exchange/Export.h"
 #include "tools/Markup.h"
 
 #include <sqlite3.h>
@@ -20,7 +20,7 @@
 #include <new>
 #include <vector>
 
-namespace tools {
+namespace exchange {
 
 namespace {
 
@@ -328,7 +328,7 @@ CREATE INDEX ix_notes_csum on notes (csum);
 
 // A field's text as HTML.
 std::string htmlField(std::string_view cp1251) {
-    return escapeMarkup(base::cp1251ToUtf8(cp1251), kTextSpecials);
+    return tools::escapeMarkup(base::cp1251ToUtf8(cp1251), tools::kTextSpecials);
 }
 
 // A note's guid: Anki wants one unique in the collection, of printable characters.
@@ -531,4 +531,4 @@ std::string apkgBytes(const base::Grid& table, std::string_view deckName) {
     return zipOf(collection);
 }
 
-} // namespace tools
+} // namespace exchange

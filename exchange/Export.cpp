@@ -1,4 +1,4 @@
-#include "tools/Export.h"
+#include "exchange/Export.h"
 
 #include "base/Cp1251.h"
 #include "base/Files.h"
@@ -6,11 +6,11 @@
 #include "base/QuestionBase.h"
 #include "base/Record.h"
 #include "base/Text.h"
-#include "tools/Apkg.h"
-#include "tools/Import.h"
-#include "tools/Kvtml.h"
+#include "exchange/Apkg.h"
+#include "exchange/Import.h"
+#include "exchange/Kvtml.h"
 
-namespace tools {
+namespace exchange {
 
 namespace {
 
@@ -80,4 +80,4 @@ ExportResult exportTable(const base::Grid& table, const std::string& path, std::
     return result;
 }
 
-} // namespace tools
+} // namespace exchange

@@ -1,11 +1,11 @@
-#include "tools/TextEncoding.h"
+#include "exchange/Encoding.h"
 
 #include "base/Cp1251.h"
 #include "base/Messages.h"
 #include "base/Text.h"
-#include "tools/Import.h"
+#include "exchange/Import.h"
 
-namespace tools {
+namespace exchange {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::string textInUtf8(std::string_view bytes, TextEncoding encoding) {
     return std::string(bytes);
 }
 
-} // namespace tools
+} // namespace exchange

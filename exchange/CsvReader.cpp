@@ -1,9 +1,9 @@
-#include "tools/Csv.h"
+#include "exchange/CsvReader.h"
 
 #include "base/Messages.h"
 #include "base/Text.h"
 
-namespace tools {
+namespace exchange {
 
 namespace {
 
@@ -212,9 +212,9 @@ char detectSeparator(std::string_view text) {
     return semicolons > commas ? ';' : ',';
 }
 
-} // namespace tools
+} // namespace exchange
 
-namespace tools {
+namespace exchange {
 
 char detectCardSeparator(std::string_view text, char separator) {
     text = withoutBom(text);
@@ -240,4 +240,4 @@ char detectCardSeparator(std::string_view text, char separator) {
     return cards >= 2 ? ';' : 0;
 }
 
-} // namespace tools
+} // namespace exchange

@@ -1,11 +1,11 @@
-#include "tools/XmlShape.h"
+#include "exchange/XmlShape.h"
 
 #include "base/Messages.h"
 #include "base/Text.h"
 
 #include <string>
 
-namespace tools {
+namespace exchange {
 
 namespace {
 
@@ -131,4 +131,4 @@ void checkXmlShape(std::string_view text, ImportSteps* steps) {
     Scanner(text, steps).run();
 }
 
-} // namespace tools
+} // namespace exchange

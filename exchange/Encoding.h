@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tools {
+namespace exchange {
 
 enum class TextEncoding { Utf8, Utf16Le, Utf16Be, Windows1251 };
 
@@ -22,4 +22,4 @@ std::string_view encodingName(TextEncoding encoding);
 // ill-formed, of UTF-16 that is cut short or holds a lone surrogate.
 std::string textInUtf8(std::string_view bytes, TextEncoding encoding);
 
-} // namespace tools
+} // namespace exchange

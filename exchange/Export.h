@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tools {
+namespace exchange {
 
 // The rows an export writes: the saved rows, a word list's marker left out,
 // for it is no word to learn elsewhere.
@@ -36,4 +36,4 @@ struct ExportResult {
 // ImportError for an unknown extension, the create error when it cannot write.
 ExportResult exportTable(const base::Grid& table, const std::string& path, std::string_view title);
 
-} // namespace tools
+} // namespace exchange

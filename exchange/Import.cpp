@@ -1,4 +1,4 @@
-#include "tools/Import.h"
+#include "exchange/Import.h"
 
 #include "base/Cp1251.h"
 #include "base/Files.h"
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-namespace tools {
+namespace exchange {
 
 namespace {
 
@@ -236,7 +236,7 @@ template <typename Fields> void addRecord(CsvRows& rows, int line, const Fields&
     if (rows.longCells.size() < fields.size()) rows.longCells.resize(fields.size());
     for (std::size_t c = 0; c < fields.size(); ++c) {
         rows.longCells[c] += isLongCard(fields[c]);
-        rows.htmlCells += looksLikeHtml(fields[c]);
+        rows.htmlCells += tools::looksLikeHtml(fields[c]);
     }
     if (rows.filledCells.size() < fields.size()) rows.filledCells.resize(fields.size());
     for (std::size_t c = 0; c < fields.size(); ++c)
@@ -453,14 +453,14 @@ std::vector<SourceRecord> csvRecords(const std::vector<CsvRow>& rows, const CsvC
         record.line = rows[r].line;
         const auto fields = mappedFields(rows[r].fields, choice.columns);
         for (std::size_t t = 0; t < fields.size(); ++t)
-            record.fields[t] = choice.html ? htmlToText(fields[t]) : std::string(fields[t]);
+            record.fields[t] = choice.html ? tools::htmlToText(fields[t]) : std::string(fields[t]);
         records.push_back(std::move(record));
     }
     return records;
 }
 
 SourceRecord wordListMarker() {
-    const std::string header = base::cp1251ToUtf8(wordListHeader());
+    const std::string header = base::cp1251ToUtf8(tools::wordListHeader());
     const std::size_t first = header.find('\t');
     const std::size_t second = header.find('\t', first + 1);
     SourceRecord record;
@@ -556,7 +556,7 @@ ImportedBase buildCsvBase(std::string_view text, const CsvChoice& choice,
             auto fields = mappedFields(reader.fields(), choice.columns);
             if (choice.html)
                 for (std::size_t t = 0; t < fields.size(); ++t)
-                    fields[t] = plain[t] = htmlToText(fields[t]);
+                    fields[t] = plain[t] = tools::htmlToText(fields[t]);
             builder.add(reader.line(), fields);
         }
         steps.at(reader.offset());
@@ -626,4 +626,4 @@ std::string importReport(const ImportedBase& base) {
     return report;
 }
 
-} // namespace tools
+} // namespace exchange

@@ -2,8 +2,8 @@
 // Import of vocabulary kept elsewhere (KDE's vocabulary XML, CSV and TSV text)
 // into a new question base: the sources' records, the mapping of CSV columns
 // to the base's fields, and the base's text in Windows-1251.
-#include "tools/Csv.h"
-#include "tools/TextEncoding.h"
+#include "exchange/CsvReader.h"
+#include "exchange/Encoding.h"
 
 #include <array>
 #include <cstddef>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
+namespace exchange {
 
 // A counter cell as the import writes it: blanks around an integer ("7 ")
 // would stop a lesson and go, as does a cell of blanks alone; any other text
@@ -298,4 +298,4 @@ std::string lostCharsReport(const ImportedBase& base);
 // each; "" when all is well.
 std::string importReport(const ImportedBase& base);
 
-} // namespace tools
+} // namespace exchange

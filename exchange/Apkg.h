@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tools {
+namespace exchange {
 
 // A collection unpacked from a package is at most this large, and at most
 // kMaxPackageRatio times the package: a ZIP or zstd bomb is refused as it
@@ -35,4 +35,4 @@ std::string apkgNotesText(std::string_view package);
 // "collection.anki2" that every Anki reads.
 std::string apkgBytes(const base::Grid& table, std::string_view deckName);
 
-} // namespace tools
+} // namespace exchange

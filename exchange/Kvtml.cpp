@@ -1,4 +1,4 @@
-#include "tools/Kvtml.h"
+#include "exchange/Kvtml.h"
 
 #include "base/Cp1251.h"
 #include "base/Integer.h"
@@ -7,11 +7,11 @@
 #include "base/Record.h"
 #include "base/Search.h"
 #include "base/Text.h"
-#include "tools/Export.h"
+#include "exchange/Export.h"
 #include "tools/Markup.h"
 #include "tools/WordList.h"
 
-namespace tools {
+namespace exchange {
 
 namespace {
 
@@ -91,7 +91,7 @@ void appendText(std::string& out, std::string_view field, int* replaced) {
             if (replaced) ++*replaced;
         }
     }
-    out += escapeMarkup(base::cp1251ToUtf8(clean), kTextSpecials);
+    out += tools::escapeMarkup(base::cp1251ToUtf8(clean), tools::kTextSpecials);
 }
 
 } // namespace
@@ -244,4 +244,4 @@ std::string kvtmlText(const base::Grid& table, std::string_view titleUtf8, int* 
     return out;
 }
 
-} // namespace tools
+} // namespace exchange

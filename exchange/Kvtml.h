@@ -2,13 +2,13 @@
 // KDE's vocabulary XML, version 2: the parts an import reads, the rule that
 // makes records of them, and the document an export writes.
 #include "base/Grid.h"
-#include "tools/Import.h"
+#include "exchange/Import.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tools {
+namespace exchange {
 
 // What the XML reader hands over, texts in UTF-8.
 struct KvtmlIdentifier {
@@ -102,4 +102,4 @@ inline constexpr std::string_view kSentenceListCategory = "SENTENCES";
 // TAB, CR and LF) become "?" and are counted in `replaced`.
 std::string kvtmlText(const base::Grid& table, std::string_view titleUtf8, int* replaced = nullptr);
 
-} // namespace tools
+} // namespace exchange

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
+namespace exchange {
 
 // Text that is no valid CSV: the message is a Bulgarian text (UTF-8) naming
 // the line.
@@ -109,4 +109,4 @@ char detectCardSeparator(std::string_view text, char separator);
 // of ';' and ',' it holds more often, ',' on a tie.
 char detectSeparator(std::string_view text);
 
-} // namespace tools
+} // namespace exchange

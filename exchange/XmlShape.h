@@ -4,11 +4,11 @@
 // each attribute with every other one of its tag (a tag of 10^5 attributes
 // takes seconds, one of 10^6 hours) and a deeply nested text is read by
 // recursion; a single linear pass over the bytes refuses both first.
-#include "tools/Import.h"
+#include "exchange/Import.h"
 
 #include <string_view>
 
-namespace tools {
+namespace exchange {
 
 // A vocabulary nests its elements about eight deep (the root, the lessons,
 // containers in containers, an entry, a translation, its text); 64 leaves
@@ -26,4 +26,4 @@ inline constexpr int kMaxXmlAttributes = 32;
 // left to the XML reader to report.
 void checkXmlShape(std::string_view text, ImportSteps* steps = nullptr);
 
-} // namespace tools
+} // namespace exchange
