@@ -5,6 +5,7 @@
 #include "base/QuestionBase.h"
 #include "base/Text.h"
 #include "exchange/CsvReader.h"
+#include "exchange/Error.h"
 #include "exchange/Export.h"
 #include "tools/Markup.h"
 
@@ -24,8 +25,8 @@ namespace exchange {
 
 namespace {
 
-ImportError packageError(std::string_view why) {
-    return ImportError(base::fillIn(msg::kBadPackage, {why}));
+Error packageError(std::string_view why) {
+    return Error(base::fillIn(msg::kBadPackage, {why}));
 }
 
 // --- ZIP ---------------------------------------------------------------
@@ -67,8 +68,8 @@ std::string readEntry(zip_t* zip, zip_int64_t index, std::size_t limit) {
         if (got == 0) break;
         if (out.size() + static_cast<std::size_t>(got) > limit) {
             zip_fclose(file);
-            throw ImportError(base::fillIn(msg::kPackageTooLarge,
-                                           {std::to_string((limit + (1u << 20) - 1) >> 20)}));
+            throw Error(base::fillIn(msg::kPackageTooLarge,
+                                     {std::to_string((limit + (1u << 20) - 1) >> 20)}));
         }
         out.append(chunk.data(), static_cast<std::size_t>(got));
     }
@@ -93,8 +94,8 @@ std::string unzstd(std::string_view bytes, std::size_t limit) {
         last = ZSTD_decompressStream(context.get(), &o, &in);
         if (ZSTD_isError(last)) throw packageError(ZSTD_getErrorName(last));
         if (out.size() + o.pos > limit)
-            throw ImportError(base::fillIn(msg::kPackageTooLarge,
-                                           {std::to_string((limit + (1u << 20) - 1) >> 20)}));
+            throw Error(base::fillIn(msg::kPackageTooLarge,
+                                     {std::to_string((limit + (1u << 20) - 1) >> 20)}));
         out.append(chunk.data(), o.pos);
         if (in.pos == in.size && o.pos == 0 && last != 0) throw packageError("zstd");
     }
@@ -296,7 +297,7 @@ void exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string why = error ? error : "sqlite";
         sqlite3_free(error);
-        throw ImportError(why);
+        throw Error(why);
     }
 }
 
@@ -351,14 +352,14 @@ std::string zipOf(const std::string& collection) {
     zip_t* zip = zip_open_from_source(target, ZIP_TRUNCATE, &error);
     if (!zip) {
         zip_source_free(target);
-        throw ImportError(zip_error_strerror(&error));
+        throw Error(zip_error_strerror(&error));
     }
     zip_source_keep(target);
     const auto add = [&](const char* name, const std::string& bytes) {
         zip_source_t* s = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
         if (!s || zip_file_add(zip, name, s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
             zip_source_free(s);
-            throw ImportError(zip_strerror(zip));
+            throw Error(zip_strerror(zip));
         }
     };
     static const std::string media = "{}";
@@ -374,7 +375,7 @@ std::string zipOf(const std::string& collection) {
         const std::string why = zip_strerror(zip);
         zip_discard(zip);
         zip_source_free(target);
-        throw ImportError(why);
+        throw Error(why);
     }
     std::string out;
     zip_stat_t st;
@@ -478,7 +479,7 @@ std::string apkgBytes(const base::Grid& table, std::string_view deckName) {
         sqlite3_bind_text(col.stmt, 5, models.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(col.stmt, 6, decks.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(col.stmt, 7, dconf.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(col.stmt) != SQLITE_DONE) throw ImportError(sqlite3_errmsg(db));
+        if (sqlite3_step(col.stmt) != SQLITE_DONE) throw Error(sqlite3_errmsg(db));
     }
     exec(db, "BEGIN");
     Statement note, card;
@@ -512,14 +513,14 @@ std::string apkgBytes(const base::Grid& table, std::string_view deckName) {
                           SQLITE_TRANSIENT);
         sqlite3_bind_text(note.stmt, 6, sortField.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int64(note.stmt, 7, checksum);
-        if (sqlite3_step(note.stmt) != SQLITE_DONE) throw ImportError(sqlite3_errmsg(db));
+        if (sqlite3_step(note.stmt) != SQLITE_DONE) throw Error(sqlite3_errmsg(db));
         sqlite3_reset(card.stmt);
         sqlite3_bind_int64(card.stmt, 1, cardId);
         sqlite3_bind_int64(card.stmt, 2, noteId);
         sqlite3_bind_int64(card.stmt, 3, deckId);
         sqlite3_bind_int64(card.stmt, 4, now);
         sqlite3_bind_int64(card.stmt, 5, n);
-        if (sqlite3_step(card.stmt) != SQLITE_DONE) throw ImportError(sqlite3_errmsg(db));
+        if (sqlite3_step(card.stmt) != SQLITE_DONE) throw Error(sqlite3_errmsg(db));
     }
     exec(db, "COMMIT");
     sqlite3_int64 size = 0;

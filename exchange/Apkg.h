@@ -23,7 +23,7 @@ bool looksLikeZip(std::string_view bytes);
 // The notes of the package as a text of TAB-separated fields, one note a
 // line, after header lines that say so ("#separator:tab", "#html:true" and,
 // where the collection names the first note's fields, "#columns:"): the CSV
-// import reads it as it reads Anki's own text. Throws ImportError for a file
+// import reads it as it reads Anki's own text. Throws Error for a file
 // that is no Anki package, a collection too large, and a database that is
 // damaged or takes too long to read.
 std::string apkgNotesText(std::string_view package);

@@ -12,8 +12,8 @@ std::string_view withoutBom(std::string_view text) {
     return text;
 }
 
-ImportError lineError(std::string_view text, int line) {
-    return ImportError(base::fillIn(text, {std::to_string(line)}));
+Error lineError(std::string_view text, int line) {
+    return Error(base::fillIn(text, {std::to_string(line)}));
 }
 
 std::string_view withoutSeparator(std::string_view value) {
@@ -143,8 +143,8 @@ bool CsvReader::next() {
     unquoted_.clear();
     for (;;) {
         if (spans_.size() == kMaxCsvColumns)
-            throw ImportError(base::fillIn(
-                msg::kTooManyColumns, {std::to_string(line_), std::to_string(kMaxCsvColumns)}));
+            throw Error(base::fillIn(msg::kTooManyColumns,
+                                     {std::to_string(line_), std::to_string(kMaxCsvColumns)}));
         if (i_ < n && text_[i_] == '"') {
             spans_.push_back(quotedField());
             while (i_ < n && text_[i_] == ' ' && separator_ != ' ')

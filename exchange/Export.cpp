@@ -7,6 +7,7 @@
 #include "base/Record.h"
 #include "base/Text.h"
 #include "exchange/Apkg.h"
+#include "exchange/Error.h"
 #include "exchange/Import.h"
 #include "exchange/Kvtml.h"
 
@@ -69,7 +70,7 @@ std::optional<ExportKind> exportKindOf(const std::string& path) {
 
 ExportResult exportTable(const base::Grid& table, const std::string& path, std::string_view title) {
     const auto kind = exportKindOf(path);
-    if (!kind) throw ImportError(base::fillIn(msg::kUnknownExportKind, {path}));
+    if (!kind) throw Error(base::fillIn(msg::kUnknownExportKind, {path}));
     ExportResult result;
     for (int r = 1; r < table.rowCount(); ++r)
         result.records += isExportedRow(table, r);

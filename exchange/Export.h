@@ -33,7 +33,7 @@ struct ExportResult {
 
 // Writes the table's exported rows to `path` (through the one atomic writer) in
 // the form its extension names; `title` (UTF-8) names the vocabulary. Throws
-// ImportError for an unknown extension, the create error when it cannot write.
+// Error for an unknown extension, the create error when it cannot write.
 ExportResult exportTable(const base::Grid& table, const std::string& path, std::string_view title);
 
 } // namespace exchange

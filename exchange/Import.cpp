@@ -7,6 +7,7 @@
 #include "base/Record.h"
 #include "base/Search.h"
 #include "base/Text.h"
+#include "exchange/Error.h"
 #include "tools/Markup.h"
 #include "tools/WordList.h"
 
@@ -121,9 +122,9 @@ std::string readImportFile(const std::string& path) {
     const std::string name = base::resolveName(path);
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) throw ImportError(base::fillIn(msg::kNotRegularFile, {path}));
+        if (!S_ISREG(st.st_mode)) throw Error(base::fillIn(msg::kNotRegularFile, {path}));
         if (st.st_size > kMaxImportBytes)
-            throw ImportError(
+            throw Error(
                 base::fillIn(msg::kTooLarge, {path, std::to_string(kMaxImportBytes >> 20)}));
     }
     return base::readChosenFile(name);
@@ -156,7 +157,7 @@ void ImportSteps::report(std::size_t done) {
     const int step = from_ + static_cast<int>(part);
     if (step != last_) {
         last_ = step;
-        if (!(*report_)(step)) throw ImportCancelled{};
+        if (!(*report_)(step)) throw Cancelled{};
     }
     // The first unit of the next thousandth.
     next_ =
@@ -168,10 +169,10 @@ void checkUtf8Text(std::string_view bytes, ImportSteps* steps) {
     for (std::size_t i = 0; i < bytes.size();) {
         if (steps) steps->at(i);
         const char ch = bytes[i];
-        if (ch == '\0') throw ImportError(base::fillIn(msg::kNulByte, {std::to_string(line)}));
+        if (ch == '\0') throw Error(base::fillIn(msg::kNulByte, {std::to_string(line)}));
         if (ch == '\n' || (ch == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++line;
         const std::size_t len = utf8SequenceLength(bytes, i);
-        if (len == 0) throw ImportError(base::fillIn(msg::kNotUtf8, {std::to_string(line)}));
+        if (len == 0) throw Error(base::fillIn(msg::kNotUtf8, {std::to_string(line)}));
         i += len;
     }
 }
@@ -363,7 +364,7 @@ CsvSource csvSourceWith(std::string_view text, char separator, ImportSteps* step
         cardSeparator ? *cardSeparator : detectCardSeparator(text, separator);
     try {
         source.rows = csvRows(text, separator, steps, source.choice.cardSeparator);
-    } catch (const ImportError& e) {
+    } catch (const Error& e) {
         source.error = e.what();
         source.rows = {};
     }
@@ -495,8 +496,8 @@ void BaseBuilder::add(int line, const std::array<std::string_view, kTargetCount>
 
 void BaseBuilder::addLine(int line, const std::array<std::string_view, kTargetCount>& fields) {
     if (base_.records == kMaxImportRecords)
-        throw ImportError(base::fillIn(msg::kTooManyRecords,
-                                       {std::to_string(kMaxImportRecords), std::to_string(line)}));
+        throw Error(base::fillIn(msg::kTooManyRecords,
+                                 {std::to_string(kMaxImportRecords), std::to_string(line)}));
     int lost = 0;
     bool counters = true;
     for (int t = 0; t < kTargetCount; ++t) {
@@ -519,7 +520,7 @@ void BaseBuilder::addLine(int line, const std::array<std::string_view, kTargetCo
 }
 
 ImportedBase BaseBuilder::finish() {
-    if (base_.records == 0) throw ImportError(std::string(msg::kNoRecords));
+    if (base_.records == 0) throw Error(std::string(msg::kNoRecords));
     return std::move(base_);
 }
 

@@ -36,10 +36,9 @@ inline constexpr long long kMaxImportBytes = 256LL << 20;
 inline constexpr int kMaxImportRecords = 10'000'000;
 
 // Long work reports how far it is in thousandths; a report that gives false
-// cancels the import, which then throws ImportCancelled and writes nothing.
+// cancels the import, which then throws Cancelled and writes nothing.
 inline constexpr int kImportSteps = 1000;
 using ImportProgress = std::function<bool(int thousandths)>;
-struct ImportCancelled {};
 // Files read in well under the time a progress dialog waits before it shows
 // need none.
 inline constexpr std::size_t kProgressBytes = 1u << 20;
@@ -50,7 +49,7 @@ class ImportSteps {
 public:
     ImportSteps(const ImportProgress* report, std::size_t total, int from = 0,
                 int to = kImportSteps);
-    // `done` units of the part are done; throws ImportCancelled.
+    // `done` units of the part are done; throws Cancelled.
     void at(std::size_t done) {
         if (done >= next_) report(done);
     }
@@ -64,7 +63,7 @@ private:
     std::size_t next_ = 0;
 };
 
-// The file's bytes; throws ImportError for a file that is not a regular file or
+// The file's bytes; throws Error for a file that is not a regular file or
 // is too large, the open error when it cannot be read.
 std::string readImportFile(const std::string& path);
 
@@ -77,7 +76,7 @@ enum class ImportKind { Kvtml, Csv, Apkg };
 // that names a collection; any other text is CSV.
 ImportKind importKindOf(const std::string& path, std::string_view bytes);
 
-// Throws ImportError naming the line of the first byte that is NUL or not
+// Throws Error naming the line of the first byte that is NUL or not
 // part of valid UTF-8.
 void checkUtf8Text(std::string_view bytes, ImportSteps* steps = nullptr);
 
@@ -204,7 +203,7 @@ std::vector<std::string> headerColumnNames(const TextHeader& header, char separa
 // suggest with the separator already chosen: columns that "#columns:" names
 // are taken by their names, and then no record is a header.
 void guessChoice(CsvSource& source);
-// Throws ImportError for text that is no UTF-8; text that is no valid CSV
+// Throws Error for text that is no UTF-8; text that is no valid CSV
 // with the separator gives the error in `error`. A separator the learner gave
 // is taken in place of the guess.
 CsvSource readCsvSource(const std::string& path, std::string_view text,
@@ -261,9 +260,9 @@ struct ImportedBase {
 class BaseBuilder {
 public:
     explicit BaseBuilder(std::size_t reserve = 0, bool wordList = false);
-    // Throws ImportError for the record after kMaxImportRecords.
+    // Throws Error for the record after kMaxImportRecords.
     void add(int line, const std::array<std::string_view, kTargetCount>& fields);
-    // Throws ImportError when no record held any text.
+    // Throws Error when no record held any text.
     ImportedBase finish();
 
 private:

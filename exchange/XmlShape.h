@@ -18,7 +18,7 @@ inline constexpr int kMaxXmlDepth = 64;
 // nothing but such tags costs Qt's reader about as much again as reading it.
 inline constexpr int kMaxXmlAttributes = 32;
 
-// Throws ImportError naming the line of the first tag that opens an element
+// Throws Error naming the line of the first tag that opens an element
 // deeper than kMaxXmlDepth or holds more than kMaxXmlAttributes attributes
 // (namespace declarations included). Comments, CDATA sections, processing
 // instructions, the DOCTYPE with its internal subset, and quoted attribute

@@ -26,15 +26,15 @@ struct ImportSource {
 };
 
 // Reads and checks the file (by its content and name); throws
-// exchange::ImportError for text it cannot take, the open error when unreadable,
-// exchange::ImportCancelled when `progress` cancels.
+// exchange::Error for text it cannot take, the open error when unreadable,
+// exchange::Cancelled when `progress` cancels.
 // A CSV text is read with `separator` and `encoding` when they are given,
 // else with the guessed ones.
 ImportSource readImportSource(const std::string& path,
                               const exchange::ImportProgress* progress = nullptr,
                               std::optional<char> separator = std::nullopt,
                               std::optional<exchange::TextEncoding> encoding = std::nullopt);
-// The source read again as `encoding`: throws exchange::ImportError when it is no
+// The source read again as `encoding`: throws exchange::Error when it is no
 // such text.
 ImportSource reencoded(const ImportSource& source, exchange::TextEncoding encoding);
 

@@ -6,6 +6,7 @@
 #include "base/Messages.h"
 #include "base/QuestionBase.h"
 #include "base/Text.h"
+#include "exchange/Error.h"
 #include "exchange/Export.h"
 #include "ui/Exchange.h"
 
@@ -68,7 +69,7 @@ exchange::ColumnMapping columnsOf(const std::string& value) {
 template <typename F> int reported(std::ostream& err, std::string_view failed, F&& step) {
     try {
         return step();
-    } catch (const exchange::ImportError& e) {
+    } catch (const exchange::Error& e) {
         err << base::fillIn(failed, {e.what()}) << '\n';
     } catch (const base::PlatformError& e) {
         err << base::fillIn(failed, {base::cp1251ToUtf8(base::errorBoxText(e.what()))}) << '\n';
@@ -142,7 +143,7 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
         if (cardSeparator && source.kind == exchange::ImportKind::Csv)
             source.csv = exchange::csvSourceWith(source.text, source.csv.choice.separator, nullptr,
                                                  cardSeparator);
-        if (!source.csv.error.empty()) throw exchange::ImportError(source.csv.error);
+        if (!source.csv.error.empty()) throw exchange::Error(source.csv.error);
         exchange::CsvChoice choice = source.csv.choice;
         const exchange::CsvRows* rows = &source.csv.rows;
         if (header && source.kind == exchange::ImportKind::Csv && *header != choice.header) {
@@ -166,8 +167,7 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
             err << left << '\n';
         if (const std::string report = exchange::importReport(base); !report.empty())
             err << report << '\n';
-        if (base::fileExists(out))
-            throw exchange::ImportError(base::fillIn(msg::kFileExists, {out}));
+        if (base::fileExists(out)) throw exchange::Error(base::fillIn(msg::kFileExists, {out}));
         base::writeWholeFile(out, base.bytes);
         // What the learner did not choose is said, with the option that changes it.
         if (!encoding && source.encoding == exchange::TextEncoding::Windows1251)
@@ -186,9 +186,8 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& err) {
     const std::string& out = args[1];
     return reported(err, msg::kExportFailed, [&] {
         if (!exchange::exportKindOf(out))
-            throw exchange::ImportError(base::fillIn(msg::kUnknownExportKind, {out}));
-        if (base::fileExists(out))
-            throw exchange::ImportError(base::fillIn(msg::kFileExists, {out}));
+            throw exchange::Error(base::fillIn(msg::kUnknownExportKind, {out}));
+        if (base::fileExists(out)) throw exchange::Error(base::fillIn(msg::kFileExists, {out}));
         base::Grid table;
         table.load(base::readChosenFile(in));
         const exchange::ExportResult result = exchange::exportTable(table, out, titleOf(in));

@@ -280,7 +280,7 @@ void ImportDialog::reencode() {
         reencoded_ = reencoded(*original_, encoding);
         source_ = &reencoded_;
         parse();
-    } catch (const exchange::ImportError& e) {
+    } catch (const exchange::Error& e) {
         reencoded_ = {};
         reencoded_.csv.error = e.what();
         reencoded_.csv.choice = original_->csv.choice;
@@ -440,9 +440,9 @@ void importVocabulary(const std::function<void(const QString& path)>& load) {
             qs(base::fillIn(msg::kLoadImported, {QFileInfo(*out).fileName().toStdString()}));
         if (!dialogs().confirm(done + QStringLiteral("\n\n") + ask)) return;
         load(*out);
-    } catch (const exchange::ImportError& e) {
+    } catch (const exchange::Error& e) {
         dialogs().message(qs(e.what()));
-    } catch (const exchange::ImportCancelled&) {
+    } catch (const exchange::Cancelled&) {
     }
 }
 
@@ -463,7 +463,7 @@ void exportVocabulary(const base::Grid& table, const std::string& currentFile) {
             text +=
                 u'\n' + qs(base::fillIn(msg::kReplacedForXml, {std::to_string(result.replaced)}));
         dialogs().message(text);
-    } catch (const exchange::ImportError& e) {
+    } catch (const exchange::Error& e) {
         dialogs().message(qs(e.what()));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "base/Text.h"
+#include "exchange/Error.h"
 #include "exchange/XmlShape.h"
 
 #include <QBuffer>
@@ -48,13 +49,12 @@ public:
         steps_.at(0);
         if (xml_.readNextStartElement()) {
             if (xml_.name() != u"kvtml")
-                throw exchange::ImportError(
-                    base::fillIn(msg::kNotKvtml, {utf8(xml_.name().toString())}));
+                throw exchange::Error(base::fillIn(msg::kNotKvtml, {utf8(xml_.name().toString())}));
             const QString version = xml_.attributes().value(QStringLiteral("version")).toString();
             // The first version names none, or "1.x".
             const bool first = version.isEmpty() || version.startsWith(u'1');
             if (!first && !version.startsWith(u'2'))
-                throw exchange::ImportError(base::fillIn(msg::kKvtmlVersion, {utf8(version)}));
+                throw exchange::Error(base::fillIn(msg::kKvtmlVersion, {utf8(version)}));
             forEachChild([&](QStringView name) {
                 if (first && name == u"e")
                     readFirstVersionEntry(doc);
@@ -70,7 +70,7 @@ public:
             });
             doc.rowsRead = entries_ == Entries::Previewed;
         } else if (!xml_.hasError()) {
-            throw exchange::ImportError(std::string(msg::kNoXml));
+            throw exchange::Error(std::string(msg::kNoXml));
         }
         // The rest of the document is read too, so an error anywhere is reported.
         while (!xml_.atEnd() && !xml_.hasError()) {
@@ -78,7 +78,7 @@ public:
             step();
         }
         if (xml_.hasError())
-            throw exchange::ImportError(base::fillIn(
+            throw exchange::Error(base::fillIn(
                 msg::kXmlError, {std::to_string(xml_.lineNumber()), utf8(xml_.errorString())}));
     }
 
@@ -118,7 +118,7 @@ private:
             switch (xml_.readNext()) {
             case QXmlStreamReader::StartElement:
                 if (++depth > exchange::kMaxXmlDepth)
-                    throw exchange::ImportError(base::fillIn(
+                    throw exchange::Error(base::fillIn(
                         msg::kXmlTooDeep, {line(), std::to_string(exchange::kMaxXmlDepth)}));
                 break;
             case QXmlStreamReader::EndElement:
@@ -128,7 +128,7 @@ private:
             case QXmlStreamReader::EntityReference: {
                 const QByteArray bytes = xml_.text().toUtf8();
                 if (static_cast<std::size_t>(bytes.size()) > textBudget_)
-                    throw exchange::ImportError(base::fillIn(msg::kXmlTextTooLong, {line()}));
+                    throw exchange::Error(base::fillIn(msg::kXmlTextTooLong, {line()}));
                 textBudget_ -= static_cast<std::size_t>(bytes.size());
                 out.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
                 break;
@@ -147,8 +147,8 @@ private:
         forEachChild([&](QStringView name) {
             if (name != u"identifier") return false;
             if (doc.identifiers.size() == kMaxIdentifiers)
-                throw exchange::ImportError(base::fillIn(
-                    msg::kTooManyIdentifiers, {std::to_string(kMaxIdentifiers), line()}));
+                throw exchange::Error(base::fillIn(msg::kTooManyIdentifiers,
+                                                   {std::to_string(kMaxIdentifiers), line()}));
             exchange::KvtmlIdentifier id;
             id.id = utf8(xml_.attributes().value(QStringLiteral("id")).toString());
             forEachChild([&](QStringView child) {
@@ -239,8 +239,8 @@ private:
             if (child != (column == 0 ? u"o" : u"t")) return false;
             const std::size_t k = column++;
             if (k >= kMaxIdentifiers)
-                throw exchange::ImportError(base::fillIn(
-                    msg::kTooManyIdentifiers, {std::to_string(kMaxIdentifiers), line()}));
+                throw exchange::Error(base::fillIn(msg::kTooManyIdentifiers,
+                                                   {std::to_string(kMaxIdentifiers), line()}));
             const auto attributes = xml_.attributes();
             const std::string language = utf8(attributes.value(QStringLiteral("l")).toString());
             if (entries_ != Entries::Built) {

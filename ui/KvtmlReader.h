@@ -9,7 +9,7 @@ namespace ui {
 
 // Both versions of the format are read: the second's identifiers and entries,
 // the first's entries with their languages as the identifiers.
-// Throws exchange::ImportError for malformed XML, another root element or another
+// Throws exchange::Error for malformed XML, another root element or another
 // version, and for a shape or size that no vocabulary has (exchange/XmlShape.h),
 // naming the line.
 exchange::KvtmlDocument readKvtml(std::string_view bytes);

@@ -88,7 +88,7 @@ std::string legacyCollection(const std::vector<std::string>& notes) {
 std::string errorOf(const std::string& package) {
     try {
         exchange::apkgNotesText(package);
-    } catch (const exchange::ImportError& e) {
+    } catch (const exchange::Error& e) {
         return e.what();
     }
     return "(no error)";

@@ -78,7 +78,7 @@ TEST(CsvParser, MalformedQuotingIsRefusedNamingTheLine) {
         try {
             exchange::parseCsv(c.text, ',');
             ADD_FAILURE() << "accepted";
-        } catch (const exchange::ImportError& e) {
+        } catch (const exchange::Error& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }

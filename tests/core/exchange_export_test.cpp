@@ -144,7 +144,7 @@ TEST(ExportFile, KindByExtensionThroughTheAtomicWriter) {
     try {
         exchange::exportTable(table, dir.file("out.DBT"), "t");
         ADD_FAILURE();
-    } catch (const exchange::ImportError& e) {
+    } catch (const exchange::Error& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Непознат вид файл за изнасяне: „" + dir.file("out.DBT") +
                       "“ (името трябва да завършва на .kvtml, .tsv или .apkg)");

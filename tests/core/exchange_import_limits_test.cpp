@@ -14,7 +14,7 @@ namespace {
 template <typename F> std::string errorOf(F&& f) {
     try {
         f();
-    } catch (const exchange::ImportError& e) {
+    } catch (const exchange::Error& e) {
         return e.what();
     }
     return "";
@@ -154,7 +154,7 @@ TEST(ImportProgress, ReportsEachThousandthAndCancels) {
 
     int calls = 0;
     const exchange::ImportProgress cancel = [&](int) { return ++calls < 10; };
-    EXPECT_THROW(exchange::buildCsvBase(text, choice, &cancel), exchange::ImportCancelled);
+    EXPECT_THROW(exchange::buildCsvBase(text, choice, &cancel), exchange::Cancelled);
     EXPECT_EQ(calls, 10);
 }
 

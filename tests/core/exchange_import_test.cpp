@@ -12,12 +12,12 @@
 namespace {
 
 using base::utf8ToCp1251;
-using exchange::ImportError;
+using exchange::Error;
 
 template <typename F> std::string errorOf(F&& f) {
     try {
         f();
-    } catch (const ImportError& e) {
+    } catch (const Error& e) {
         return e.what();
     }
     return "(no error)";

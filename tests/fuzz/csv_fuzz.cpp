@@ -36,7 +36,7 @@ std::string quotedCsv(const std::vector<exchange::CsvRow>& rows, char separator)
 template <typename F> std::string errorOf(F&& work) {
     try {
         work();
-    } catch (const exchange::ImportError& e) {
+    } catch (const exchange::Error& e) {
         return e.what();
     }
     return "";
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const auto again = exchange::parseCsv(quotedCsv(rows, separator), separator);
         FUZZ_CHECK_EQ(fieldsOf(again), fieldsOf(rows));
-    } catch (const exchange::ImportError&) {
+    } catch (const exchange::Error&) {
     }
 
     // One record at a time against all records at once, with a choice of
@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             exchange::csvRecords(exchange::parseCsv(exchange::tsvText(table), '\t'), choice));
         FUZZ_CHECK_EQ(base.bytes, expected);
         FUZZ_CHECK_EQ(base.lostChars, 0);
-    } catch (const exchange::ImportError&) {
+    } catch (const exchange::Error&) {
         FUZZ_CHECK_EQ(expected, std::string());
     }
     return 0;

@@ -73,7 +73,7 @@ template <typename F> Outcome outcomeOf(F&& build) {
     Outcome out;
     try {
         out.base = build();
-    } catch (const exchange::ImportError& e) {
+    } catch (const exchange::Error& e) {
         out.error = e.what();
     }
     return out;
@@ -95,14 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& line : fuzz::modelLines(base.bytes))
             FUZZ_CHECK_EQ(fuzz::modelFields(line).size(), std::size_t{6});
         FUZZ_CHECK_EQ(static_cast<int>(fuzz::modelLines(base.bytes).size()), base.records);
-    } catch (const exchange::ImportError&) {
+    } catch (const exchange::Error&) {
     }
 
     const QtShape qt = qtShape(in[0]);
     bool refused = false;
     try {
         exchange::checkXmlShape(in[0]);
-    } catch (const exchange::ImportError&) {
+    } catch (const exchange::Error&) {
         refused = true;
     }
     if (qt.read && qt.depth <= exchange::kMaxXmlDepth &&

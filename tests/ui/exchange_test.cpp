@@ -761,12 +761,12 @@ TEST(KvtmlReader, RefusesWhatIsNoVocabularyAndSurvivesEntityBombs) {
         try {
             ui::readKvtml(c.xml);
             ADD_FAILURE() << "accepted";
-        } catch (const exchange::ImportError& e) {
+        } catch (const exchange::Error& e) {
             EXPECT_EQ(std::string(e.what()), c.error);
         }
     }
     // Ten levels of ten references would be 10^10 bytes: the reader stops it.
-    EXPECT_THROW(ui::readKvtml(bomb), exchange::ImportError);
+    EXPECT_THROW(ui::readKvtml(bomb), exchange::Error);
 }
 
 // What the check of the bytes cannot see, the reader bounds itself: nesting
@@ -806,7 +806,7 @@ TEST(KvtmlReader, BoundsTheNestingAndTheTextsThatEntitiesBuild) {
         try {
             ui::readKvtml(c.xml);
             EXPECT_EQ("", c.error);
-        } catch (const exchange::ImportError& e) {
+        } catch (const exchange::Error& e) {
             EXPECT_EQ(std::string(e.what()), c.error);
         }
     }
