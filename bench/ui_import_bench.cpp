@@ -6,8 +6,8 @@
 #include "BenchBase.h"
 
 #include "base/Files.h"
+#include "exchange/Source.h"
 #include "exchange/XmlShape.h"
-#include "ui/Exchange.h"
 #include "ui/KvtmlReader.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "ui/Dialogs.h"
 
 #include "base/Messages.h"
-#include "ui/Exchange.h"
+#include "exchange/Source.h"
 #include "ui/ImportDialog.h"
 #include "ui/TextCodec.h"
 

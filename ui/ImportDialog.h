@@ -4,7 +4,7 @@
 // with a preview, and the import
 // and export commands of the main window.
 #include "exchange/Import.h"
-#include "ui/Exchange.h"
+#include "exchange/Source.h"
 
 #include <QDialog>
 

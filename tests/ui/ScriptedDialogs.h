@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs for tests: every modal moment is recorded, answers come from queues.
+#include "exchange/Source.h"
 #include "ui/Dialogs.h"
-#include "ui/Exchange.h"
 
 #include <QStringList>
 

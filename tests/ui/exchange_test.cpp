@@ -6,7 +6,7 @@
 #include "base/Grid.h"
 #include "exchange/Export.h"
 #include "exchange/Kvtml.h"
-#include "ui/Exchange.h"
+#include "exchange/Source.h"
 #include "ui/KvtmlReader.h"
 
 #include <gtest/gtest.h>

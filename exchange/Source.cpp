@@ -1,4 +1,4 @@
-#include "ui/Exchange.h"
+#include "exchange/Source.h"
 
 #include "ui/KvtmlReader.h"
 

@@ -1,4 +1,4 @@
-#include "ui/ExchangeCommands.h"
+#include "exchange/Commands.h"
 
 #include "base/Cp1251.h"
 #include "base/Errors.h"
@@ -8,7 +8,7 @@
 #include "base/Text.h"
 #include "exchange/Error.h"
 #include "exchange/Export.h"
-#include "ui/Exchange.h"
+#include "exchange/Source.h"
 
 #include <optional>
 #include <ostream>
