@@ -2,11 +2,11 @@
 // application, the five windows in their order, the event loop.
 #include "base/Messages.h"
 #include "base/Text.h"
-#include "exchange/Commands.h"
 #include "tools/CommandLine.h"
 #include "tools/ScheduleCommand.h"
 #include "ui/Choice.h"
 #include "ui/Dialogs.h"
+#include "ui/ExchangeCommands.h"
 #include "ui/Forms.h"
 #include "ui/Widgets.h"
 

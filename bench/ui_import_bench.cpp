@@ -91,8 +91,9 @@ void BM_ImportPeakMemory(benchmark::State& state) {
         const double before = statusBytes("VmRSS:");
         resetPeak();
         {
-            const ui::ImportSource source = ui::readImportSource(path);
-            const exchange::ImportedBase base = ui::importBase(source, source.csv.choice);
+            const exchange::ImportSource source = exchange::readImportSource(path, ui::kvtmlXml());
+            const exchange::ImportedBase base =
+                exchange::importBase(source, source.csv.choice, ui::kvtmlXml());
             records = base.records;
             benchmark::DoNotOptimize(base.bytes.data());
         }

@@ -8,12 +8,11 @@
 #include "base/Text.h"
 #include "exchange/Error.h"
 #include "exchange/Export.h"
-#include "exchange/Source.h"
 
 #include <optional>
 #include <ostream>
 
-namespace ui {
+namespace exchange {
 
 namespace {
 
@@ -35,19 +34,19 @@ char separatorOf(const std::string& value) {
     throw Misuse{};
 }
 
-exchange::TextEncoding encodingOf(const std::string& value) {
+TextEncoding encodingOf(const std::string& value) {
     const std::string name = base::lowerAscii(value);
-    if (name == "utf-8" || name == "utf8") return exchange::TextEncoding::Utf8;
-    if (name == "windows-1251" || name == "cp1251") return exchange::TextEncoding::Windows1251;
-    if (name == "utf-16le") return exchange::TextEncoding::Utf16Le;
-    if (name == "utf-16be") return exchange::TextEncoding::Utf16Be;
+    if (name == "utf-8" || name == "utf8") return TextEncoding::Utf8;
+    if (name == "windows-1251" || name == "cp1251") return TextEncoding::Windows1251;
+    if (name == "utf-16le") return TextEncoding::Utf16Le;
+    if (name == "utf-16be") return TextEncoding::Utf16Be;
     throw Misuse{};
 }
 
 // "2,1,3": source columns counted from 1 for the targets in order; 0 or
 // nothing for none.
-exchange::ColumnMapping columnsOf(const std::string& value) {
-    exchange::ColumnMapping columns = exchange::kNoColumns;
+ColumnMapping columnsOf(const std::string& value) {
+    ColumnMapping columns = kNoColumns;
     std::size_t target = 0, start = 0;
     for (;;) {
         const std::size_t comma = value.find(',', start);
@@ -69,7 +68,7 @@ exchange::ColumnMapping columnsOf(const std::string& value) {
 template <typename F> int reported(std::ostream& err, std::string_view failed, F&& step) {
     try {
         return step();
-    } catch (const exchange::Error& e) {
+    } catch (const Error& e) {
         err << base::fillIn(failed, {e.what()}) << '\n';
     } catch (const base::PlatformError& e) {
         err << base::fillIn(failed, {base::cp1251ToUtf8(base::errorBoxText(e.what()))}) << '\n';
@@ -79,17 +78,17 @@ template <typename F> int reported(std::ostream& err, std::string_view failed, F
     return kCommandFailed;
 }
 
-std::string_view kindMessage(exchange::KindHint hint) {
+std::string_view kindMessage(KindHint hint) {
     switch (hint) {
-    case exchange::KindHint::ShortCards:
+    case KindHint::ShortCards:
         return msg::kImportAsWordList;
-    case exchange::KindHint::Marker:
+    case KindHint::Marker:
         return msg::kImportAsMarkedWordList;
-    case exchange::KindHint::SaidWords:
+    case KindHint::SaidWords:
         return msg::kImportAsSaidWordList;
-    case exchange::KindHint::SaidSentences:
+    case KindHint::SaidSentences:
         return msg::kImportAsSaidSentences;
-    case exchange::KindHint::Sentences:
+    case KindHint::Sentences:
         break;
     }
     return msg::kImportAsSentences;
@@ -102,14 +101,15 @@ int misused(std::ostream& err, std::string_view option) {
 
 } // namespace
 
-int importCommand(const std::vector<std::string>& args, std::ostream& err) {
+int importCommand(const std::vector<std::string>& args, std::ostream& err,
+                  const KvtmlXmlReader& xml) {
     std::vector<std::string> files;
     std::optional<char> separator;
     std::optional<bool> header;
-    std::optional<exchange::ColumnMapping> columns;
+    std::optional<ColumnMapping> columns;
     std::optional<bool> wordList, html;
     std::optional<char> cardSeparator;
-    std::optional<exchange::TextEncoding> encoding;
+    std::optional<TextEncoding> encoding;
     try {
         for (const auto& arg : args) {
             if (const auto v = valueOf(arg, "--separator"))
@@ -139,40 +139,37 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
     const std::string& out = files[1];
     return reported(err, msg::kImportFailed, [&] {
         // The separators given are read with at once, never after the guess.
-        ImportSource source = readImportSource(in, nullptr, separator, encoding);
-        if (cardSeparator && source.kind == exchange::ImportKind::Csv)
-            source.csv = exchange::csvSourceWith(source.text, source.csv.choice.separator, nullptr,
-                                                 cardSeparator);
-        if (!source.csv.error.empty()) throw exchange::Error(source.csv.error);
-        exchange::CsvChoice choice = source.csv.choice;
-        const exchange::CsvRows* rows = &source.csv.rows;
-        if (header && source.kind == exchange::ImportKind::Csv && *header != choice.header) {
+        ImportSource source = readImportSource(in, xml, nullptr, separator, encoding);
+        if (cardSeparator && source.kind == ImportKind::Csv)
+            source.csv =
+                csvSourceWith(source.text, source.csv.choice.separator, nullptr, cardSeparator);
+        if (!source.csv.error.empty()) throw Error(source.csv.error);
+        CsvChoice choice = source.csv.choice;
+        const CsvRows* rows = &source.csv.rows;
+        if (header && source.kind == ImportKind::Csv && *header != choice.header) {
             choice.header = *header;
-            choice.columns = exchange::defaultColumns(*rows, choice.header);
+            choice.columns = defaultColumns(*rows, choice.header);
         }
         if (columns) choice.columns = *columns;
-        if (html) choice.html = *html && source.kind == exchange::ImportKind::Csv;
-        std::optional<exchange::KindHint> hint;
+        if (html) choice.html = *html && source.kind == ImportKind::Csv;
+        std::optional<KindHint> hint;
         if (wordList)
             choice.wordList = *wordList;
         else
-            choice.wordList =
-                exchange::isWordListHint(*(hint = suggestedKind(source, *rows, choice)));
-        const exchange::ImportedBase base = importBase(source, choice);
-        if (const std::string warning = exchange::swallowedWarning(*rows); !warning.empty())
+            choice.wordList = isWordListHint(*(hint = suggestedKind(source, *rows, choice)));
+        const ImportedBase base = importBase(source, choice, xml);
+        if (const std::string warning = swallowedWarning(*rows); !warning.empty())
             err << warning << '\n';
-        if (const std::string left = exchange::columnsLeftOutReport(
-                *rows, choice, source.columnNames, source.csv.otherColumns);
+        if (const std::string left =
+                columnsLeftOutReport(*rows, choice, source.columnNames, source.csv.otherColumns);
             !left.empty())
             err << left << '\n';
-        if (const std::string report = exchange::importReport(base); !report.empty())
-            err << report << '\n';
-        if (base::fileExists(out)) throw exchange::Error(base::fillIn(msg::kFileExists, {out}));
+        if (const std::string report = importReport(base); !report.empty()) err << report << '\n';
+        if (base::fileExists(out)) throw Error(base::fillIn(msg::kFileExists, {out}));
         base::writeWholeFile(out, base.bytes);
         // What the learner did not choose is said, with the option that changes it.
-        if (!encoding && source.encoding == exchange::TextEncoding::Windows1251)
-            err << base::fillIn(msg::kReadAsEncoding, {exchange::encodingName(source.encoding)})
-                << '\n';
+        if (!encoding && source.encoding == TextEncoding::Windows1251)
+            err << base::fillIn(msg::kReadAsEncoding, {encodingName(source.encoding)}) << '\n';
         if (hint) err << kindMessage(*hint) << '\n';
         err << base::fillIn(msg::kImported, {std::to_string(base.records), out}) << '\n';
         return kCommandDone;
@@ -185,12 +182,11 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& err) {
     const std::string& in = args[0];
     const std::string& out = args[1];
     return reported(err, msg::kExportFailed, [&] {
-        if (!exchange::exportKindOf(out))
-            throw exchange::Error(base::fillIn(msg::kUnknownExportKind, {out}));
-        if (base::fileExists(out)) throw exchange::Error(base::fillIn(msg::kFileExists, {out}));
+        if (!exportKindOf(out)) throw Error(base::fillIn(msg::kUnknownExportKind, {out}));
+        if (base::fileExists(out)) throw Error(base::fillIn(msg::kFileExists, {out}));
         base::Grid table;
         table.load(base::readChosenFile(in));
-        const exchange::ExportResult result = exchange::exportTable(table, out, titleOf(in));
+        const ExportResult result = exportTable(table, out, titleOf(in));
         if (result.replaced > 0)
             err << base::fillIn(msg::kReplacedForXml, {std::to_string(result.replaced)}) << '\n';
         err << base::fillIn(msg::kExported, {std::to_string(result.records), out}) << '\n';
@@ -198,4 +194,4 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& err) {
     });
 }
 
-} // namespace ui
+} // namespace exchange

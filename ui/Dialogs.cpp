@@ -156,7 +156,7 @@ std::optional<QString> QtDialogs::saveFile(const QString& caption, const QString
     return fileDialog(QFileDialog::AcceptSave, caption, filter, folder);
 }
 
-std::optional<exchange::CsvChoice> QtDialogs::csvColumns(const ImportSource& source) {
+std::optional<exchange::CsvChoice> QtDialogs::csvColumns(const exchange::ImportSource& source) {
     ImportDialog dialog(source, parentWindow());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.choice();

@@ -7,6 +7,7 @@
 #include "base/Text.h"
 #include "exchange/Export.h"
 #include "ui/Dialogs.h"
+#include "ui/KvtmlReader.h"
 #include "ui/TextCodec.h"
 
 #include <QCheckBox>
@@ -51,7 +52,7 @@ QString withoutColon(std::string_view name) {
 
 } // namespace
 
-ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
+ImportDialog::ImportDialog(const exchange::ImportSource& source, QWidget* parent)
     : QDialog(parent), original_(&source), source_(&source) {
     setObjectName(QStringLiteral("ImportDialog"));
     setWindowTitle(qs(msg::kColumnsCaption));
@@ -260,7 +261,7 @@ void ImportDialog::setColumns(const exchange::ColumnMapping& columns) {
 
 // The kind the records suggest, and why; the learner's own choice stays.
 void ImportDialog::suggestKind() {
-    const exchange::KindHint hint = suggestedKind(*source_, *rows_, choice());
+    const exchange::KindHint hint = exchange::suggestedKind(*source_, *rows_, choice());
     const bool words = exchange::isWordListHint(hint);
     KindHint->setText(qs(hint == exchange::KindHint::ShortCards  ? msg::kSuggestedWords
                          : hint == exchange::KindHint::Marker    ? msg::kSuggestedMarker
@@ -277,7 +278,7 @@ void ImportDialog::suggestKind() {
 void ImportDialog::reencode() {
     const auto encoding = static_cast<exchange::TextEncoding>(EncodingBox->currentData().toInt());
     try {
-        reencoded_ = reencoded(*original_, encoding);
+        reencoded_ = exchange::reencoded(*original_, encoding);
         source_ = &reencoded_;
         parse();
     } catch (const exchange::Error& e) {
@@ -413,16 +414,18 @@ void importVocabulary(const std::function<void(const QString& path)>& load) {
     if (!chosen) return;
     const std::string path = pathFromQt(*chosen);
     try {
-        const ImportSource source = withProgress(
+        const exchange::ImportSource source = withProgress(
             *chosen,
             base::fillIn(msg::kReadingImport, {QFileInfo(*chosen).fileName().toStdString()}),
-            [&](const exchange::ImportProgress* p) { return readImportSource(path, p); });
+            [&](const exchange::ImportProgress* p) {
+                return exchange::readImportSource(path, kvtmlXml(), p);
+            });
         const auto mapped = dialogs().csvColumns(source);
         if (!mapped) return;
         const exchange::CsvChoice choice = *mapped;
         const exchange::ImportedBase base =
             withProgress(*chosen, msg::kBuildingImport, [&](const exchange::ImportProgress* p) {
-                return importBase(source, choice, p);
+                return exchange::importBase(source, choice, kvtmlXml(), p);
             });
         if (const std::string report = exchange::importReport(base); !report.empty())
             if (!dialogs().confirm(qs(report) + QStringLiteral("\n\n") + qs(msg::kContinue)))
@@ -455,7 +458,7 @@ void exportVocabulary(const base::Grid& table, const std::string& currentFile) {
     if (!chosen) return;
     const QString& out = *chosen;
     try {
-        const std::string title = titleOf(currentFile);
+        const std::string title = exchange::titleOf(currentFile);
         const exchange::ExportResult result = exchange::exportTable(table, pathFromQt(out), title);
         QString text =
             qs(base::fillIn(msg::kExported, {std::to_string(result.records), out.toStdString()}));

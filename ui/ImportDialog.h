@@ -29,7 +29,7 @@ class ImportDialog : public QDialog {
     Q_OBJECT
 public:
     // The dialog starts with the separator, header and columns guessed.
-    explicit ImportDialog(const ImportSource& source, QWidget* parent = nullptr);
+    explicit ImportDialog(const exchange::ImportSource& source, QWidget* parent = nullptr);
 
     exchange::CsvChoice choice() const;
 
@@ -61,9 +61,9 @@ private:
     void showPreview();
 
     // The source as given, and as it is read now: in another encoding too.
-    const ImportSource* original_;
-    const ImportSource* source_;
-    ImportSource reencoded_;
+    const exchange::ImportSource* original_;
+    const exchange::ImportSource* source_;
+    exchange::ImportSource reencoded_;
     // The source's records, or those of another separator's parse.
     exchange::CsvSource reparsed_;
     const exchange::CsvSource* csv_;

@@ -313,4 +313,26 @@ exchange::ImportedBase readKvtmlBase(std::string_view bytes, const exchange::Kvt
     return builder.finish();
 }
 
+namespace {
+
+class QtKvtmlXml : public exchange::KvtmlXmlReader {
+public:
+    exchange::KvtmlDocument head(std::string_view bytes,
+                                 const exchange::ImportProgress* progress) const override {
+        return readKvtmlHead(bytes, progress);
+    }
+    exchange::ImportedBase base(std::string_view bytes, const exchange::KvtmlDocument& head,
+                                const exchange::CsvChoice& choice,
+                                const exchange::ImportProgress* progress) const override {
+        return readKvtmlBase(bytes, head, choice, progress);
+    }
+};
+
+} // namespace
+
+const exchange::KvtmlXmlReader& kvtmlXml() {
+    static const QtKvtmlXml reader;
+    return reader;
+}
+
 } // namespace ui

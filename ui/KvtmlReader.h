@@ -2,6 +2,7 @@
 // Reads KDE's vocabulary XML (version 2) with Qt's XML reader into the parts
 // the import's rules work on (exchange/Kvtml.h).
 #include "exchange/Kvtml.h"
+#include "exchange/Source.h"
 
 #include <string_view>
 
@@ -24,5 +25,8 @@ exchange::KvtmlDocument readKvtmlHead(std::string_view bytes,
 exchange::ImportedBase readKvtmlBase(std::string_view bytes, const exchange::KvtmlDocument& head,
                                      const exchange::CsvChoice& choice,
                                      const exchange::ImportProgress* progress = nullptr);
+
+// The readers above as the import's steps take them.
+const exchange::KvtmlXmlReader& kvtmlXml();
 
 } // namespace ui

@@ -59,7 +59,7 @@ public:
         if (answer.isEmpty()) return std::nullopt;
         return answer;
     }
-    std::optional<exchange::CsvChoice> csvColumns(const ui::ImportSource& source) override {
+    std::optional<exchange::CsvChoice> csvColumns(const exchange::ImportSource& source) override {
         messages << "columns";
         if (columnAnswers.empty()) return source.csv.choice;
         const auto answer = columnAnswers.front();

@@ -4,6 +4,7 @@
 
 #include "exchange/Apkg.h"
 #include "ui/ImportDialog.h"
+#include "ui/KvtmlReader.h"
 #include "ui/Widgets.h"
 
 #include <QAction>
@@ -33,10 +34,10 @@ const QString kImportFilter = q("Речници, текст и пакети на
 class ImportDialogTest : public ::testing::Test {
 protected:
     testutil::TempDir dir;
-    ui::ImportSource source;
+    exchange::ImportSource source;
     void load(const std::string& name, const std::string& text) {
         writeBytes(dir.file(name), text);
-        source = ui::readImportSource(dir.file(name));
+        source = exchange::readImportSource(dir.file(name), ui::kvtmlXml());
     }
     static QString cell(const ui::ImportDialog& d, int row, int col) {
         return d.Preview->model()->index(row, col).data().toString();
@@ -169,7 +170,7 @@ TEST_F(ImportDialogTest, TheGuessedEncodingIsShownAndCanBeChanged) {
     choose(dialog.EncodingBox, 1);
     EXPECT_TRUE(dialog.OkButton->isEnabled());
     EXPECT_EQ(cell(dialog, 1, 1), q("куче"));
-    EXPECT_EQ(ui::importBase(source, dialog.choice()).bytes,
+    EXPECT_EQ(exchange::importBase(source, dialog.choice(), ui::kvtmlXml()).bytes,
               cp("WORDS\tдуми\tуордс\t\t\t\r\ndog\tкуче\t\t\t\t\r\n"));
 
     // A UTF-8 text the learner reads as Windows-1251 is built so.
@@ -180,14 +181,15 @@ TEST_F(ImportDialogTest, TheGuessedEncodingIsShownAndCanBeChanged) {
     ASSERT_TRUE(testutil::activate(&other));
     choose(other.EncodingBox, 1);
     EXPECT_EQ(other.choice().encoding, exchange::TextEncoding::Windows1251);
-    EXPECT_EQ(ui::importBase(source, other.choice()).bytes.find(cp("куче")), std::string::npos);
+    EXPECT_EQ(exchange::importBase(source, other.choice(), ui::kvtmlXml()).bytes.find(cp("куче")),
+              std::string::npos);
 }
 
 // Anki's header lines set the separator and the HTML box; the box, clicked,
 // shows the fields as they are.
 TEST_F(ImportDialogTest, AnAnkiFilesHtmlIsCleanedUnlessTheLearnerSaysNot) {
     writeBytes(dir.file("notes.txt"), readBytes(TRAINER_TEST_DATA_DIR "/anki-notes.txt"));
-    source = ui::readImportSource(dir.file("notes.txt"));
+    source = exchange::readImportSource(dir.file("notes.txt"), ui::kvtmlXml());
     ui::ImportDialog dialog(source);
     dialog.show();
     ASSERT_TRUE(testutil::activate(&dialog));
@@ -225,7 +227,7 @@ TEST_F(ImportDialogTest, AnAnkiPackagesNotesArePreviewedAsColumns) {
     table.load(cp("The cat sleeps on the mat.\tКотката спи на черга.\t\t\t\t\r\nTom & Jerry\tТом и "
                   "Джери\tтом\t\t\t\r\n"));
     writeBytes(dir.file("deck.apkg"), exchange::apkgBytes(table, "deck"));
-    source = ui::readImportSource(dir.file("deck.apkg"));
+    source = exchange::readImportSource(dir.file("deck.apkg"), ui::kvtmlXml());
     ASSERT_EQ(source.kind, exchange::ImportKind::Apkg);
     ui::ImportDialog dialog(source);
     dialog.show();
@@ -285,7 +287,7 @@ TEST_F(ImportDialogTest, AVocabularysLanguagesAreColumnsThatASwapTrades) {
     EXPECT_FALSE(choice.wordList);
     EXPECT_EQ(choice.columns, (exchange::ColumnMapping{3, 0, 4, 2, 5}));
     // The base is what the preview showed.
-    const exchange::ImportedBase base = ui::importBase(source, choice);
+    const exchange::ImportedBase base = exchange::importBase(source, choice, ui::kvtmlXml());
     EXPECT_EQ(base.bytes.substr(0, base.bytes.find('\n') + 1), cp("dog\tкуче\tдог\t\t\t\r\n"));
 }
 
