@@ -141,8 +141,7 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err,
         // The separators given are read with at once, never after the guess.
         ImportSource source = readImportSource(in, xml, nullptr, separator, encoding);
         if (cardSeparator && source.kind == ImportKind::Csv)
-            source.csv =
-                csvSourceWith(source.text, source.csv.choice.separator, nullptr, cardSeparator);
+            source.csv = csvWith(source, source.csv.choice.separator, *cardSeparator);
         if (!source.csv.error.empty()) throw Error(source.csv.error);
         CsvChoice choice = source.csv.choice;
         const CsvRows* rows = &source.csv.rows;

@@ -56,6 +56,15 @@ ImportSource reencoded(const ImportSource& source, TextEncoding encoding) {
     return out;
 }
 
+CsvSource csvWith(const ImportSource& source, char separator, char cardSeparator) {
+    if (separator == source.csv.choice.separator &&
+        cardSeparator == source.csv.choice.cardSeparator)
+        return source.csv;
+    CsvSource csv = csvSourceWith(source.text, separator, nullptr, cardSeparator);
+    csv.choice.encoding = source.encoding;
+    return csv;
+}
+
 KindHint suggestedKind(const ImportSource& source, const CsvRows& rows, const CsvChoice& choice) {
     std::optional<bool> said = saidWordList(source.csv.header);
     if (source.kind == ImportKind::Kvtml) {

@@ -54,6 +54,11 @@ ImportSource readImportSource(const std::string& path, const KvtmlXmlReader& xml
 // such text.
 ImportSource reencoded(const ImportSource& source, TextEncoding encoding);
 
+// The source's records read with `separator` and `cardSeparator`: those it
+// holds when it was read with them, else its text read again (the header
+// and the HTML guessed anew), in the encoding it was read in.
+CsvSource csvWith(const ImportSource& source, char separator, char cardSeparator);
+
 // The kind of base suggested for `rows` under `choice`: what the file says
 // (a vocabulary's word-list category, our export's header line), else what
 // the records look like.

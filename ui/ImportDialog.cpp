@@ -297,12 +297,8 @@ void ImportDialog::reencode() {
 void ImportDialog::parse() {
     const char separator = static_cast<char>(SeparatorBox->currentData().toInt());
     const char card = static_cast<char>(CardBox->currentData().toInt());
-    if (separator == source_->csv.choice.separator && card == source_->csv.choice.cardSeparator) {
-        csv_ = &source_->csv;
-    } else {
-        reparsed_ = exchange::csvSourceWith(source_->text, separator, nullptr, card);
-        csv_ = &reparsed_;
-    }
+    reparsed_ = exchange::csvWith(*source_, separator, card);
+    csv_ = &reparsed_;
     rows_ = &csv_->rows;
     filling_ = true;
     HeaderBox->setChecked(csv_->choice.header);

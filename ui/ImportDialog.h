@@ -64,7 +64,7 @@ private:
     const exchange::ImportSource* original_;
     const exchange::ImportSource* source_;
     exchange::ImportSource reencoded_;
-    // The source's records, or those of another separator's parse.
+    // The source's records with the separators chosen.
     exchange::CsvSource reparsed_;
     const exchange::CsvSource* csv_;
     const exchange::CsvRows* rows_;

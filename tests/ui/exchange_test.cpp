@@ -591,6 +591,23 @@ TEST_F(CommandLine, ARecordThatSwallowsTheFileIsSaid) {
     EXPECT_EQ(readBytes(file("b.DBT")).substr(0, 24), cp("dog\tкуче\t\t\t\t\r\ncat\tкотка\t"));
 }
 
+// A card separator given reads the text again in the encoding it was read
+// in: a Windows-1251 text stays one, guessed or given.
+TEST_F(CommandLine, ACardSeparatorKeepsTheEncodingOfTheText) {
+    writeBytes(file("deck.txt"), cp("dog\tкуче;cat\tкотка\nsun\tслънце;one\tедно\n"));
+    const std::string expected =
+        cp("dog\tкуче\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\nsun\tслънце\t\t\t\t\r\n"
+           "one\tедно\t\t\t\t\r\n");
+    for (const char* given : {"", " --encoding=windows-1251"}) {
+        SCOPED_TRACE(given);
+        const std::string out = file(std::string("deck") + (*given ? "2" : "1") + ".DBT");
+        const Outcome run = torvik("--import " + quoted(file("deck.txt")) + " " + quoted(out) +
+                                   " '--card-separator=;' --sentences" + given);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readBytes(out), expected);
+    }
+}
+
 // The example vocabularies of Debian's package of KDE's flash-card program,
 // when they happen to be installed; nothing is installed for this test.
 TEST_F(CommandLine, ImportsTheInstalledKdeExamples) {
