@@ -8,7 +8,7 @@
 #include "base/Search.h"
 #include "base/Text.h"
 #include "exchange/Error.h"
-#include "tools/Markup.h"
+#include "exchange/Html.h"
 #include "tools/WordList.h"
 
 #include <algorithm>
@@ -237,7 +237,7 @@ template <typename Fields> void addRecord(CsvRows& rows, int line, const Fields&
     if (rows.longCells.size() < fields.size()) rows.longCells.resize(fields.size());
     for (std::size_t c = 0; c < fields.size(); ++c) {
         rows.longCells[c] += isLongCard(fields[c]);
-        rows.htmlCells += tools::looksLikeHtml(fields[c]);
+        rows.htmlCells += looksLikeHtml(fields[c]);
     }
     if (rows.filledCells.size() < fields.size()) rows.filledCells.resize(fields.size());
     for (std::size_t c = 0; c < fields.size(); ++c)
@@ -454,7 +454,7 @@ std::vector<SourceRecord> csvRecords(const std::vector<CsvRow>& rows, const CsvC
         record.line = rows[r].line;
         const auto fields = mappedFields(rows[r].fields, choice.columns);
         for (std::size_t t = 0; t < fields.size(); ++t)
-            record.fields[t] = choice.html ? tools::htmlToText(fields[t]) : std::string(fields[t]);
+            record.fields[t] = choice.html ? htmlToText(fields[t]) : std::string(fields[t]);
         records.push_back(std::move(record));
     }
     return records;
@@ -557,7 +557,7 @@ ImportedBase buildCsvBase(std::string_view text, const CsvChoice& choice,
             auto fields = mappedFields(reader.fields(), choice.columns);
             if (choice.html)
                 for (std::size_t t = 0; t < fields.size(); ++t)
-                    fields[t] = plain[t] = tools::htmlToText(fields[t]);
+                    fields[t] = plain[t] = htmlToText(fields[t]);
             builder.add(reader.line(), fields);
         }
         steps.at(reader.offset());

@@ -1,5 +1,5 @@
 #include "exchange/CsvReader.h"
-#include "tools/Markup.h"
+#include "exchange/Html.h"
 
 #include <gtest/gtest.h>
 
@@ -178,13 +178,13 @@ TEST(HtmlFields, TagsGoEntitiesAreDecodedAndSoundsDropped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.html);
-        EXPECT_EQ(tools::htmlToText(c.html), c.text);
-        EXPECT_LE(tools::htmlToText(c.html).size(), std::string_view(c.html).size());
+        EXPECT_EQ(exchange::htmlToText(c.html), c.text);
+        EXPECT_LE(exchange::htmlToText(c.html).size(), std::string_view(c.html).size());
     }
-    EXPECT_TRUE(tools::looksLikeHtml("котка<br>коте"));
-    EXPECT_TRUE(tools::looksLikeHtml("Tom &amp; Jerry"));
-    EXPECT_FALSE(tools::looksLikeHtml("Tom & Jerry"));
-    EXPECT_FALSE(tools::looksLikeHtml("a <tag> of no card program"));
+    EXPECT_TRUE(exchange::looksLikeHtml("котка<br>коте"));
+    EXPECT_TRUE(exchange::looksLikeHtml("Tom &amp; Jerry"));
+    EXPECT_FALSE(exchange::looksLikeHtml("Tom & Jerry"));
+    EXPECT_FALSE(exchange::looksLikeHtml("a <tag> of no card program"));
 }
 
 } // namespace
