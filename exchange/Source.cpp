@@ -1,7 +1,7 @@
 #include "exchange/Source.h"
 
 #include "base/Text.h"
-#include "exchange/Apkg.h"
+#include "exchange/ApkgReader.h"
 
 namespace exchange {
 

@@ -5,7 +5,8 @@
 
 #include "base/Cp1251.h"
 #include "base/Grid.h"
-#include "exchange/Apkg.h"
+#include "exchange/ApkgReader.h"
+#include "exchange/ApkgWriter.h"
 #include "exchange/CsvReader.h"
 #include "exchange/Import.h"
 

@@ -5,6 +5,8 @@
 #include "exchange/Export.h"
 #include "exchange/Import.h"
 #include "exchange/Kvtml.h"
+#include "exchange/KvtmlWriter.h"
+#include "exchange/TsvWriter.h"
 
 #include <gtest/gtest.h>
 

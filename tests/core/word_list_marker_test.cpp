@@ -5,6 +5,8 @@
 #include "base/Record.h"
 #include "exchange/Export.h"
 #include "exchange/Kvtml.h"
+#include "exchange/KvtmlWriter.h"
+#include "exchange/TsvWriter.h"
 #include "lesson/Progress.h"
 #include "lesson/Schedule.h"
 #include "tools/Transcription.h"

@@ -15,6 +15,7 @@
 #include "exchange/CsvReader.h"
 #include "exchange/Export.h"
 #include "exchange/Import.h"
+#include "exchange/TsvWriter.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "base/QuestionBase.h"
 #include "exchange/Import.h"
 #include "exchange/Kvtml.h"
+#include "exchange/KvtmlWriter.h"
 #include "exchange/XmlShape.h"
 #include "ui/KvtmlReader.h"
 

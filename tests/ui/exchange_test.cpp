@@ -4,8 +4,8 @@
 
 #include "base/Cp1251.h"
 #include "base/Grid.h"
-#include "exchange/Export.h"
 #include "exchange/Kvtml.h"
+#include "exchange/KvtmlWriter.h"
 #include "exchange/Source.h"
 #include "ui/KvtmlReader.h"
 

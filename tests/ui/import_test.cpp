@@ -2,7 +2,7 @@
 // the columns of a CSV text.
 #include "FormsFixture.h"
 
-#include "exchange/Apkg.h"
+#include "exchange/ApkgWriter.h"
 #include "ui/ImportDialog.h"
 #include "ui/KvtmlReader.h"
 #include "ui/Widgets.h"

@@ -2,9 +2,7 @@
 // Anki's deck packages (.apkg): a ZIP that holds the collection, an SQLite
 // database: "collection.anki2" or "collection.anki21", or in newer Anki
 // "collection.anki21b" compressed with zstd. The import reads its notes'
-// fields; the export writes a base as one.
-#include "base/Grid.h"
-
+// fields; the export writes a base as one (exchange/ApkgWriter.h).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -27,12 +25,5 @@ bool looksLikeZip(std::string_view bytes);
 // that is no Anki package, a collection too large, and a database that is
 // damaged or takes too long to read.
 std::string apkgNotesText(std::string_view package);
-
-// The package of the table's exported rows (Export.h): one note a row, of a
-// note type with the fields English, Bulgarian and Transcription, whose card
-// shows English on the front and Bulgarian and the transcription on the back,
-// in a deck named `deckName` (UTF-8); texts as HTML, in the legacy collection
-// "collection.anki2" that every Anki reads.
-std::string apkgBytes(const base::Grid& table, std::string_view deckName);
 
 } // namespace exchange
