@@ -181,38 +181,6 @@ std::string columnsLeftOutReport(const CsvRows& rows, const CsvChoice& choice,
                                  const std::vector<std::string>& names,
                                  const std::vector<int>& ignored = {});
 
-// The separator for a file: TAB for ".tsv" and ".tab", else the detected one.
-char separatorFor(const std::string& path, std::string_view text);
-
-// A CSV text read with the separator its file suggests, with the header and
-// the columns guessed; the learner may change the choice and read again.
-struct CsvSource {
-    CsvChoice choice;
-    CsvRows rows;
-    TextHeader header;
-    std::vector<std::string> names; // of the columns, by the header's "#columns:"
-    // Why the text is no valid CSV with this separator; then `rows` is empty.
-    std::string error;
-    // Columns that hold no field of a note (Anki's "#notetype column:",
-    // "#deck column:", "#tags column:", "#guid column:"), from 0.
-    std::vector<int> otherColumns;
-};
-// The names "#columns:" gives, split at the separator.
-std::vector<std::string> headerColumnNames(const TextHeader& header, char separator);
-// The header, columns and kind of base that the header lines and the records
-// suggest with the separator already chosen: columns that "#columns:" names
-// are taken by their names, and then no record is a header.
-void guessChoice(CsvSource& source);
-// Throws Error for text that is no UTF-8; text that is no valid CSV
-// with the separator gives the error in `error`. A separator the learner gave
-// is taken in place of the guess.
-CsvSource readCsvSource(const std::string& path, std::string_view text,
-                        const ImportProgress* progress = nullptr,
-                        std::optional<char> separator = std::nullopt);
-// The records of a UTF-8 text read with `separator`, and the guess of the rest.
-// A card separator given is taken in place of the guess.
-CsvSource csvSourceWith(std::string_view text, char separator, ImportSteps* steps = nullptr,
-                        std::optional<char> cardSeparator = std::nullopt);
 // Warns of a text read as a single record of many fields, as a deck whose
 // cards are separated by a character other than a line end becomes: "" when
 // there is none.
@@ -277,11 +245,6 @@ private:
 SourceRecord wordListMarker();
 
 ImportedBase buildBase(const std::vector<SourceRecord>& records, bool wordList = false);
-// The base of a CSV text's records with the columns chosen, read one record
-// at a time.
-ImportedBase buildCsvBase(std::string_view text, const CsvChoice& choice,
-                          const ImportProgress* progress = nullptr);
-
 // The cell of a base that a source's field (UTF-8) for `target` becomes, as
 // BaseBuilder writes it; `lost` counts what Windows-1251 cannot hold.
 std::string importedCell(int target, std::string_view utf8, int* lost = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // Import and export as whole steps, shared by the windows and the command
 // line: a source file read into records, a table written for another program.
+#include "exchange/CsvSource.h"
 #include "exchange/Import.h"
 #include "exchange/Kvtml.h"
 

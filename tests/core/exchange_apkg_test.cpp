@@ -8,6 +8,7 @@
 #include "exchange/ApkgReader.h"
 #include "exchange/ApkgWriter.h"
 #include "exchange/CsvReader.h"
+#include "exchange/CsvSource.h"
 #include "exchange/Import.h"
 
 #include <gtest/gtest.h>

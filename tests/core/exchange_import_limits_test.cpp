@@ -4,6 +4,7 @@
 #include "TestHelpers.h"
 
 #include "exchange/CsvReader.h"
+#include "exchange/CsvSource.h"
 #include "exchange/Import.h"
 #include "exchange/XmlShape.h"
 

@@ -2,6 +2,7 @@
 
 #include "base/Cp1251.h"
 #include "base/Errors.h"
+#include "exchange/CsvSource.h"
 #include "exchange/Import.h"
 #include "exchange/Kvtml.h"
 

@@ -13,6 +13,7 @@
 #include "base/QuestionBase.h"
 #include "base/Text.h"
 #include "exchange/CsvReader.h"
+#include "exchange/CsvSource.h"
 #include "exchange/Export.h"
 #include "exchange/Import.h"
 #include "exchange/TsvWriter.h"
