@@ -1,7 +1,7 @@
 #pragma once
-// Import of vocabulary kept elsewhere (KDE's vocabulary XML, CSV and TSV text)
-// into a new question base: the sources' records, the mapping of CSV columns
-// to the base's fields, and the base's text in Windows-1251.
+// The rules every import of vocabulary kept elsewhere shares, whatever its
+// format: the sources' records, the mapping of their columns to the base's
+// fields, the kind of base suggested, and the base's text in Windows-1251.
 #include "exchange/CsvReader.h"
 #include "exchange/Encoding.h"
 
