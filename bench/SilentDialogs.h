@@ -20,7 +20,7 @@ public:
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }
-    std::optional<tools::CsvChoice> csvColumns(const ui::ImportSource&) override {
+    std::optional<exchange::CsvChoice> csvColumns(const exchange::ImportSource&) override {
         return std::nullopt;
     }
     void error(const QString&) override {}

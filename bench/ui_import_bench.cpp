@@ -6,8 +6,8 @@
 #include "BenchBase.h"
 
 #include "base/Files.h"
-#include "tools/XmlShape.h"
-#include "ui/Exchange.h"
+#include "exchange/Source.h"
+#include "exchange/XmlShape.h"
 #include "ui/KvtmlReader.h"
 
 #include <benchmark/benchmark.h>
@@ -42,10 +42,10 @@ const std::string kKvtmlTail = " </entries>\n</kvtml>\n";
 std::string shapeText(int shape) {
     switch (shape) {
     case 0: // many short lines: as many as a base may have
-        return repeated("", "a\n", "", 2u * tools::kMaxImportRecords);
+        return repeated("", "a\n", "", 2u * exchange::kMaxImportRecords);
     case 1: { // lines of as many columns as a record may have
         std::string line = "a";
-        for (std::size_t c = 1; c < tools::kMaxCsvColumns; ++c)
+        for (std::size_t c = 1; c < exchange::kMaxCsvColumns; ++c)
             line += ",a";
         return repeated("", line + "\n", "");
     }
@@ -91,8 +91,9 @@ void BM_ImportPeakMemory(benchmark::State& state) {
         const double before = statusBytes("VmRSS:");
         resetPeak();
         {
-            const ui::ImportSource source = ui::readImportSource(path);
-            const tools::ImportedBase base = ui::importBase(source, source.csv.choice);
+            const exchange::ImportSource source = exchange::readImportSource(path, ui::kvtmlXml());
+            const exchange::ImportedBase base =
+                exchange::importBase(source, source.csv.choice, ui::kvtmlXml());
             records = base.records;
             benchmark::DoNotOptimize(base.bytes.data());
         }
@@ -122,7 +123,7 @@ const std::string& realDeck() {
 void BM_XmlShapeCheck(benchmark::State& state) {
     const std::string& deck = realDeck();
     for (auto _ : state)
-        tools::checkXmlShape(deck);
+        exchange::checkXmlShape(deck);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * deck.size()));
 }
 BENCHMARK(BM_XmlShapeCheck)->Unit(benchmark::kMillisecond);

@@ -8,9 +8,9 @@
 #include "base/Record.h"
 #include "base/Settings.h"
 #include "base/Text.h"
+#include "exchange/XmlExport.h"
 #include "tools/SubmissionPage.h"
 #include "tools/WordList.h"
-#include "tools/XmlExport.h"
 #include "ui/Dialogs.h"
 #include "ui/EditData.h"
 #include "ui/FindData.h"
@@ -708,9 +708,9 @@ void TFormChoice::SpeakQuestionsClick() {
 }
 
 void TFormChoice::Label4DblClick() {
-    const auto result = tools::exportSentencesXml(base::currentDirectory());
+    const auto result = exchange::exportSentencesXml(base::currentDirectory());
     ui::dialogs().message(
-        qs(result == tools::XmlExportResult::Saved ? msg::kSaved : msg::kNoSentences));
+        qs(result == exchange::XmlExportResult::Saved ? msg::kSaved : msg::kNoSentences));
 }
 
 void TFormChoice::createProgressMenu() {

@@ -1,7 +1,7 @@
 #include "ui/Dialogs.h"
 
 #include "base/Messages.h"
-#include "ui/Exchange.h"
+#include "exchange/Source.h"
 #include "ui/ImportDialog.h"
 #include "ui/TextCodec.h"
 
@@ -156,7 +156,7 @@ std::optional<QString> QtDialogs::saveFile(const QString& caption, const QString
     return fileDialog(QFileDialog::AcceptSave, caption, filter, folder);
 }
 
-std::optional<tools::CsvChoice> QtDialogs::csvColumns(const ImportSource& source) {
+std::optional<exchange::CsvChoice> QtDialogs::csvColumns(const exchange::ImportSource& source) {
     ImportDialog dialog(source, parentWindow());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.choice();

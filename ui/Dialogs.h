@@ -1,7 +1,7 @@
 #pragma once
 // Every modal moment of the program goes through this interface: the real one
 // uses Qt's dialogs, tests install a scripted one.
-#include "tools/Import.h"
+#include "exchange/Import.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,9 +11,11 @@
 
 class QWidget;
 
-namespace ui {
-
+namespace exchange {
 struct ImportSource;
+}
+
+namespace ui {
 
 // Long work shown in a progress dialog with a Cancel button.
 class Progress {
@@ -43,7 +45,7 @@ public:
                                             const QString& folder) = 0;
     // The columns of an imported CSV text, chosen by the learner with a
     // preview; nothing when cancelled.
-    virtual std::optional<tools::CsvChoice> csvColumns(const ImportSource& source) = 0;
+    virtual std::optional<exchange::CsvChoice> csvColumns(const exchange::ImportSource& source) = 0;
     // The standard error box.
     virtual void error(const QString& text) = 0;
     virtual void beep() = 0;
@@ -61,7 +63,7 @@ public:
     std::optional<QString> openFile(const QString& filter, const QString& folder) override;
     std::optional<QString> saveFile(const QString& caption, const QString& filter,
                                     const QString& folder) override;
-    std::optional<tools::CsvChoice> csvColumns(const ImportSource& source) override;
+    std::optional<exchange::CsvChoice> csvColumns(const exchange::ImportSource& source) override;
     void error(const QString& text) override;
     void beep() override;
 };

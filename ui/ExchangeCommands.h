@@ -1,22 +1,14 @@
 #pragma once
-// The command-line forms of import and export: no window, no display; the
-// exit status and a Bulgarian message on `err` tell how it went.
-#include <iosfwd>
-#include <string>
-#include <vector>
+// The command-line import and export (exchange/Commands.h), a vocabulary's
+// XML read by Qt's reader.
+#include "exchange/Commands.h"
+#include "ui/KvtmlReader.h"
 
 namespace ui {
 
-// Exit statuses of the commands.
-inline constexpr int kCommandDone = 0;
-inline constexpr int kCommandFailed = 1;
-inline constexpr int kCommandMisused = 2;
-
-// --import IN OUT.DBT [--separator=X] [--header|--no-header] [--columns=LIST]
-// (`args` from IN on). OUT must not exist yet.
-int importCommand(const std::vector<std::string>& args, std::ostream& err);
-// --export IN.DBT OUT (`args` from IN on); OUT ends in .kvtml or .tsv and must
-// not exist yet.
-int exportCommand(const std::vector<std::string>& args, std::ostream& err);
+inline int importCommand(const std::vector<std::string>& args, std::ostream& err) {
+    return exchange::importCommand(args, err, kvtmlXml());
+}
+using exchange::exportCommand;
 
 } // namespace ui

@@ -5,8 +5,9 @@
 #include "base/Messages.h"
 #include "base/Record.h"
 #include "base/Text.h"
-#include "tools/Export.h"
+#include "exchange/Export.h"
 #include "ui/Dialogs.h"
+#include "ui/KvtmlReader.h"
 #include "ui/TextCodec.h"
 
 #include <QCheckBox>
@@ -26,7 +27,7 @@ namespace ui {
 
 namespace {
 
-const std::array<std::string_view, tools::kTargetCount> kTargetNames = {
+const std::array<std::string_view, exchange::kTargetCount> kTargetNames = {
     msg::kTargetEnglish, msg::kTargetBulgarian, msg::kTargetTranscription,
     msg::kTargetEnglishCounter, msg::kTargetBulgarianCounter};
 
@@ -51,7 +52,7 @@ QString withoutColon(std::string_view name) {
 
 } // namespace
 
-ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
+ImportDialog::ImportDialog(const exchange::ImportSource& source, QWidget* parent)
     : QDialog(parent), original_(&source), source_(&source) {
     setObjectName(QStringLiteral("ImportDialog"));
     setWindowTitle(qs(msg::kColumnsCaption));
@@ -89,15 +90,15 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
     EncodingBox = new QComboBox(this);
     EncodingBox->setObjectName(QStringLiteral("EncodingBox"));
     // UTF-16 is known by its mark; UTF-8 and Windows-1251 are the learner's to tell apart.
-    if (source.encoding == tools::TextEncoding::Utf16Le ||
-        source.encoding == tools::TextEncoding::Utf16Be) {
-        EncodingBox->addItem(qs(tools::encodingName(source.encoding)), int(source.encoding));
+    if (source.encoding == exchange::TextEncoding::Utf16Le ||
+        source.encoding == exchange::TextEncoding::Utf16Be) {
+        EncodingBox->addItem(qs(exchange::encodingName(source.encoding)), int(source.encoding));
         EncodingBox->setEnabled(false);
     } else {
-        EncodingBox->addItem(qs(tools::encodingName(tools::TextEncoding::Utf8)),
-                             int(tools::TextEncoding::Utf8));
-        EncodingBox->addItem(qs(tools::encodingName(tools::TextEncoding::Windows1251)),
-                             int(tools::TextEncoding::Windows1251));
+        EncodingBox->addItem(qs(exchange::encodingName(exchange::TextEncoding::Utf8)),
+                             int(exchange::TextEncoding::Utf8));
+        EncodingBox->addItem(qs(exchange::encodingName(exchange::TextEncoding::Windows1251)),
+                             int(exchange::TextEncoding::Windows1251));
     }
     EncodingBox->setCurrentIndex(EncodingBox->findData(int(source.encoding)));
     encodingLabel->setBuddy(EncodingBox);
@@ -117,16 +118,16 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
     top->addStretch(1);
     layout->addLayout(top);
     // A vocabulary has no separator and no header line.
-    const bool text = source.kind == tools::ImportKind::Csv;
+    const bool text = source.kind == exchange::ImportKind::Csv;
     for (QWidget* w :
          std::initializer_list<QWidget*>{separatorLabel, SeparatorBox, cardLabel, CardBox,
                                          HeaderBox, HtmlBox, encodingLabel, EncodingBox})
         w->setVisible(text);
     // An Anki package's notes are HTML, which the learner may keep.
-    HtmlBox->setVisible(text || source.kind == tools::ImportKind::Apkg);
+    HtmlBox->setVisible(text || source.kind == exchange::ImportKind::Apkg);
 
     auto* grid = new QGridLayout;
-    for (int t = 0; t < tools::kTargetCount; ++t) {
+    for (int t = 0; t < exchange::kTargetCount; ++t) {
         auto* label = new QLabel(qs(kTargetNames[static_cast<std::size_t>(t)]), this);
         auto* box = new QComboBox(this);
         box->setObjectName(QStringLiteral("ColumnBox%1").arg(t));
@@ -167,8 +168,8 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
     layout->addWidget(new QLabel(qs(msg::kPreview), this));
     Preview = new QTableView(this);
     Preview->setObjectName(QStringLiteral("Preview"));
-    previewModel_ = new QStandardItemModel(0, tools::kTargetCount, this);
-    for (int t = 0; t < tools::kTargetCount; ++t)
+    previewModel_ = new QStandardItemModel(0, exchange::kTargetCount, this);
+    for (int t = 0; t < exchange::kTargetCount; ++t)
         previewModel_->setHeaderData(t, Qt::Horizontal,
                                      withoutColon(kTargetNames[static_cast<std::size_t>(t)]));
     Preview->setModel(previewModel_);
@@ -198,7 +199,7 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
     rows_ = &source.csv.rows;
     fillColumnBoxes();
     setColumns(source.csv.choice.columns);
-    for (int t = 0; t < tools::kTargetCount; ++t) {
+    for (int t = 0; t < exchange::kTargetCount; ++t) {
         QComboBox* box = ColumnBoxes[static_cast<std::size_t>(t)];
         connect(box, &QComboBox::currentIndexChanged, this, [this] {
             if (filling_) return;
@@ -207,7 +208,7 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
         });
     }
     connect(SwapButton, &QPushButton::clicked, this, [this] {
-        setColumns(tools::swapLanguages(choice().columns, source_->languageGroup));
+        setColumns(exchange::swapLanguages(choice().columns, source_->languageGroup));
         suggestKind();
         showPreview();
     });
@@ -249,9 +250,9 @@ ImportDialog::ImportDialog(const ImportSource& source, QWidget* parent)
     showPreview();
 }
 
-void ImportDialog::setColumns(const tools::ColumnMapping& columns) {
+void ImportDialog::setColumns(const exchange::ColumnMapping& columns) {
     filling_ = true;
-    for (int t = 0; t < tools::kTargetCount; ++t) {
+    for (int t = 0; t < exchange::kTargetCount; ++t) {
         QComboBox* box = ColumnBoxes[static_cast<std::size_t>(t)];
         box->setCurrentIndex(std::max(0, box->findData(columns[static_cast<std::size_t>(t)])));
     }
@@ -260,12 +261,12 @@ void ImportDialog::setColumns(const tools::ColumnMapping& columns) {
 
 // The kind the records suggest, and why; the learner's own choice stays.
 void ImportDialog::suggestKind() {
-    const tools::KindHint hint = suggestedKind(*source_, *rows_, choice());
-    const bool words = tools::isWordListHint(hint);
-    KindHint->setText(qs(hint == tools::KindHint::ShortCards  ? msg::kSuggestedWords
-                         : hint == tools::KindHint::Marker    ? msg::kSuggestedMarker
-                         : hint == tools::KindHint::Sentences ? msg::kSuggestedSentences
-                                                              : msg::kSuggestedSaid));
+    const exchange::KindHint hint = exchange::suggestedKind(*source_, *rows_, choice());
+    const bool words = exchange::isWordListHint(hint);
+    KindHint->setText(qs(hint == exchange::KindHint::ShortCards  ? msg::kSuggestedWords
+                         : hint == exchange::KindHint::Marker    ? msg::kSuggestedMarker
+                         : hint == exchange::KindHint::Sentences ? msg::kSuggestedSentences
+                                                                 : msg::kSuggestedSaid));
     if (kindChosen_) return;
     filling_ = true;
     KindBox->setCurrentIndex(KindBox->findData(words));
@@ -275,12 +276,12 @@ void ImportDialog::suggestKind() {
 // The text read again in the encoding chosen, with the separators as they
 // are; a text that is no such encoding is shown as the error.
 void ImportDialog::reencode() {
-    const auto encoding = static_cast<tools::TextEncoding>(EncodingBox->currentData().toInt());
+    const auto encoding = static_cast<exchange::TextEncoding>(EncodingBox->currentData().toInt());
     try {
-        reencoded_ = reencoded(*original_, encoding);
+        reencoded_ = exchange::reencoded(*original_, encoding);
         source_ = &reencoded_;
         parse();
-    } catch (const tools::ImportError& e) {
+    } catch (const exchange::Error& e) {
         reencoded_ = {};
         reencoded_.csv.error = e.what();
         reencoded_.csv.choice = original_->csv.choice;
@@ -296,12 +297,8 @@ void ImportDialog::reencode() {
 void ImportDialog::parse() {
     const char separator = static_cast<char>(SeparatorBox->currentData().toInt());
     const char card = static_cast<char>(CardBox->currentData().toInt());
-    if (separator == source_->csv.choice.separator && card == source_->csv.choice.cardSeparator) {
-        csv_ = &source_->csv;
-    } else {
-        reparsed_ = tools::csvSourceWith(source_->text, separator, nullptr, card);
-        csv_ = &reparsed_;
-    }
+    reparsed_ = exchange::csvWith(*source_, separator, card);
+    csv_ = &reparsed_;
     rows_ = &csv_->rows;
     filling_ = true;
     HeaderBox->setChecked(csv_->choice.header);
@@ -316,11 +313,12 @@ void ImportDialog::fillColumnBoxes() {
     const auto& rows = *rows_;
     const bool named = !source_->columnNames.empty();
     const int columns =
-        std::max(static_cast<int>(source_->columnNames.size()), tools::columnCount(rows));
-    const tools::ColumnMapping guess = named || HeaderBox->isChecked() == csv_->choice.header
-                                           ? csv_->choice.columns
-                                           : tools::defaultColumns(rows, HeaderBox->isChecked());
-    for (int t = 0; t < tools::kTargetCount; ++t) {
+        std::max(static_cast<int>(source_->columnNames.size()), exchange::columnCount(rows));
+    const exchange::ColumnMapping guess =
+        named || HeaderBox->isChecked() == csv_->choice.header
+            ? csv_->choice.columns
+            : exchange::defaultColumns(rows, HeaderBox->isChecked());
+    for (int t = 0; t < exchange::kTargetCount; ++t) {
         QComboBox* box = ColumnBoxes[static_cast<std::size_t>(t)];
         box->clear();
         box->addItem(qs(msg::kColumnNone), -1);
@@ -341,15 +339,15 @@ void ImportDialog::fillColumnBoxes() {
     filling_ = false;
 }
 
-tools::CsvChoice ImportDialog::choice() const {
-    tools::CsvChoice choice;
+exchange::CsvChoice ImportDialog::choice() const {
+    exchange::CsvChoice choice;
     choice.separator = static_cast<char>(SeparatorBox->currentData().toInt());
-    choice.header = source_->kind == tools::ImportKind::Csv && HeaderBox->isChecked();
+    choice.header = source_->kind == exchange::ImportKind::Csv && HeaderBox->isChecked();
     choice.cardSeparator = static_cast<char>(CardBox->currentData().toInt());
-    choice.html = source_->kind != tools::ImportKind::Kvtml && HtmlBox->isChecked();
-    choice.encoding = static_cast<tools::TextEncoding>(EncodingBox->currentData().toInt());
+    choice.html = source_->kind != exchange::ImportKind::Kvtml && HtmlBox->isChecked();
+    choice.encoding = static_cast<exchange::TextEncoding>(EncodingBox->currentData().toInt());
     choice.wordList = KindBox->currentData().toBool();
-    for (int t = 0; t < tools::kTargetCount; ++t)
+    for (int t = 0; t < exchange::kTargetCount; ++t)
         choice.columns[static_cast<std::size_t>(t)] =
             ColumnBoxes[static_cast<std::size_t>(t)]->currentData().toInt();
     return choice;
@@ -359,21 +357,21 @@ tools::CsvChoice ImportDialog::choice() const {
 // separators made blanks.
 void ImportDialog::showPreview() {
     previewModel_->removeRows(0, previewModel_->rowCount());
-    const tools::CsvChoice c = choice();
+    const exchange::CsvChoice c = choice();
     const std::size_t first = c.header ? 1 : 0;
     const auto& rows = *rows_;
-    const std::vector<tools::CsvRow> shown(rows.first.begin() + std::min(rows.first.size(), first),
-                                           rows.first.end());
-    tools::CsvChoice noHeader = c;
+    const std::vector<exchange::CsvRow> shown(
+        rows.first.begin() + std::min(rows.first.size(), first), rows.first.end());
+    exchange::CsvChoice noHeader = c;
     noHeader.header = false;
-    auto records = tools::csvRecords(shown, noHeader);
-    if (c.wordList && !tools::firstIsWordListMarker(rows, c))
-        records.insert(records.begin(), tools::wordListMarker());
+    auto records = exchange::csvRecords(shown, noHeader);
+    if (c.wordList && !exchange::firstIsWordListMarker(rows, c))
+        records.insert(records.begin(), exchange::wordListMarker());
     for (const auto& record : records) {
         QList<QStandardItem*> items;
-        for (int t = 0; t < tools::kTargetCount; ++t)
+        for (int t = 0; t < exchange::kTargetCount; ++t)
             items << new QStandardItem(
-                toQt(tools::importedCell(t, record.fields[static_cast<std::size_t>(t)])));
+                toQt(exchange::importedCell(t, record.fields[static_cast<std::size_t>(t)])));
         previewModel_->appendRow(items);
     }
     OkButton->setEnabled(csv_->error.empty() && rows.size() > first);
@@ -383,10 +381,10 @@ void ImportDialog::showPreview() {
     }
     QString status = qs(base::fillIn(msg::kPreviewRecords,
                                      {std::to_string(rows.size() - std::min(rows.size(), first))}));
-    if (const std::string warning = tools::swallowedWarning(rows); !warning.empty())
+    if (const std::string warning = exchange::swallowedWarning(rows); !warning.empty())
         status += u'\n' + qs(warning);
     if (const std::string left =
-            tools::columnsLeftOutReport(rows, c, source_->columnNames, csv_->otherColumns);
+            exchange::columnsLeftOutReport(rows, c, source_->columnNames, csv_->otherColumns);
         !left.empty())
         status += u'\n' + qs(left);
     Status->setText(status);
@@ -395,12 +393,13 @@ void ImportDialog::showPreview() {
 namespace {
 
 // `work` given the progress to report: the work on a file of
-// tools::kProgressBytes or more is shown in a progress dialog with `text`, a
+// exchange::kProgressBytes or more is shown in a progress dialog with `text`, a
 // smaller file's is done at once.
 template <typename F> auto withProgress(const QString& file, std::string_view text, F&& work) {
-    if (QFileInfo(file).size() < static_cast<qint64>(tools::kProgressBytes)) return work(nullptr);
-    const std::unique_ptr<Progress> dialog = dialogs().progress(qs(text), tools::kImportSteps);
-    const tools::ImportProgress progress = [&](int done) { return dialog->step(done); };
+    if (QFileInfo(file).size() < static_cast<qint64>(exchange::kProgressBytes))
+        return work(nullptr);
+    const std::unique_ptr<Progress> dialog = dialogs().progress(qs(text), exchange::kImportSteps);
+    const exchange::ImportProgress progress = [&](int done) { return dialog->step(done); };
     return work(&progress);
 }
 
@@ -411,18 +410,20 @@ void importVocabulary(const std::function<void(const QString& path)>& load) {
     if (!chosen) return;
     const std::string path = pathFromQt(*chosen);
     try {
-        const ImportSource source = withProgress(
+        const exchange::ImportSource source = withProgress(
             *chosen,
             base::fillIn(msg::kReadingImport, {QFileInfo(*chosen).fileName().toStdString()}),
-            [&](const tools::ImportProgress* p) { return readImportSource(path, p); });
+            [&](const exchange::ImportProgress* p) {
+                return exchange::readImportSource(path, kvtmlXml(), p);
+            });
         const auto mapped = dialogs().csvColumns(source);
         if (!mapped) return;
-        const tools::CsvChoice choice = *mapped;
-        const tools::ImportedBase base =
-            withProgress(*chosen, msg::kBuildingImport, [&](const tools::ImportProgress* p) {
-                return importBase(source, choice, p);
+        const exchange::CsvChoice choice = *mapped;
+        const exchange::ImportedBase base =
+            withProgress(*chosen, msg::kBuildingImport, [&](const exchange::ImportProgress* p) {
+                return exchange::importBase(source, choice, kvtmlXml(), p);
             });
-        if (const std::string report = tools::importReport(base); !report.empty())
+        if (const std::string report = exchange::importReport(base); !report.empty())
             if (!dialogs().confirm(qs(report) + QStringLiteral("\n\n") + qs(msg::kContinue)))
                 return;
         const QFileInfo input(*chosen);
@@ -438,9 +439,9 @@ void importVocabulary(const std::function<void(const QString& path)>& load) {
             qs(base::fillIn(msg::kLoadImported, {QFileInfo(*out).fileName().toStdString()}));
         if (!dialogs().confirm(done + QStringLiteral("\n\n") + ask)) return;
         load(*out);
-    } catch (const tools::ImportError& e) {
+    } catch (const exchange::Error& e) {
         dialogs().message(qs(e.what()));
-    } catch (const tools::ImportCancelled&) {
+    } catch (const exchange::Cancelled&) {
     }
 }
 
@@ -453,15 +454,15 @@ void exportVocabulary(const base::Grid& table, const std::string& currentFile) {
     if (!chosen) return;
     const QString& out = *chosen;
     try {
-        const std::string title = titleOf(currentFile);
-        const tools::ExportResult result = tools::exportTable(table, pathFromQt(out), title);
+        const std::string title = exchange::titleOf(currentFile);
+        const exchange::ExportResult result = exchange::exportTable(table, pathFromQt(out), title);
         QString text =
             qs(base::fillIn(msg::kExported, {std::to_string(result.records), out.toStdString()}));
         if (result.replaced > 0)
             text +=
                 u'\n' + qs(base::fillIn(msg::kReplacedForXml, {std::to_string(result.replaced)}));
         dialogs().message(text);
-    } catch (const tools::ImportError& e) {
+    } catch (const exchange::Error& e) {
         dialogs().message(qs(e.what()));
     }
 }

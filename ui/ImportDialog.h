@@ -3,8 +3,8 @@
 // columns of a CSV text or of a vocabulary's languages to the base's fields
 // with a preview, and the import
 // and export commands of the main window.
-#include "tools/Import.h"
-#include "ui/Exchange.h"
+#include "exchange/Import.h"
+#include "exchange/Source.h"
 
 #include <QDialog>
 
@@ -29,9 +29,9 @@ class ImportDialog : public QDialog {
     Q_OBJECT
 public:
     // The dialog starts with the separator, header and columns guessed.
-    explicit ImportDialog(const ImportSource& source, QWidget* parent = nullptr);
+    explicit ImportDialog(const exchange::ImportSource& source, QWidget* parent = nullptr);
 
-    tools::CsvChoice choice() const;
+    exchange::CsvChoice choice() const;
 
     QComboBox* SeparatorBox;
     QCheckBox* HeaderBox;
@@ -40,7 +40,7 @@ public:
     QCheckBox* HtmlBox;
     // The encoding the text is read in, the guess first.
     QComboBox* EncodingBox;
-    std::array<QComboBox*, tools::kTargetCount> ColumnBoxes;
+    std::array<QComboBox*, exchange::kTargetCount> ColumnBoxes;
     QPushButton* SwapButton;
     // Word list or sentence list, set to what the records suggest until the
     // learner chooses; KindHint says what was suggested.
@@ -55,19 +55,19 @@ private:
     // place of the preview.
     void parse();
     void fillColumnBoxes();
-    void setColumns(const tools::ColumnMapping& columns);
+    void setColumns(const exchange::ColumnMapping& columns);
     void reencode();
     void suggestKind();
     void showPreview();
 
     // The source as given, and as it is read now: in another encoding too.
-    const ImportSource* original_;
-    const ImportSource* source_;
-    ImportSource reencoded_;
-    // The source's records, or those of another separator's parse.
-    tools::CsvSource reparsed_;
-    const tools::CsvSource* csv_;
-    const tools::CsvRows* rows_;
+    const exchange::ImportSource* original_;
+    const exchange::ImportSource* source_;
+    exchange::ImportSource reencoded_;
+    // The source's records with the separators chosen.
+    exchange::CsvSource reparsed_;
+    const exchange::CsvSource* csv_;
+    const exchange::CsvRows* rows_;
     QStandardItemModel* previewModel_;
     bool filling_ = false;
     bool kindChosen_ = false;

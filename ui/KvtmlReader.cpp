@@ -2,7 +2,8 @@
 
 #include "base/Messages.h"
 #include "base/Text.h"
-#include "tools/XmlShape.h"
+#include "exchange/Error.h"
+#include "exchange/XmlShape.h"
 
 #include <QBuffer>
 #include <QXmlStreamReader>
@@ -29,7 +30,7 @@ enum class Entries { Kept, Previewed, Built };
 
 class Reader {
 public:
-    Reader(std::string_view bytes, const tools::ImportProgress* progress, int from, int to)
+    Reader(std::string_view bytes, const exchange::ImportProgress* progress, int from, int to)
         : data_(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))),
           textBudget_(bytes.size() + kTextAllowance), steps_(progress, bytes.size(), from, to) {
         // Read through a device, the reader decodes the bytes a block at a
@@ -41,20 +42,19 @@ public:
 
     // The whole document; its entries kept in `doc`, skipped, or added to
     // `builder` one at a time.
-    void read(tools::KvtmlDocument& doc, Entries entries,
-              tools::KvtmlBaseBuilder* builder = nullptr) {
+    void read(exchange::KvtmlDocument& doc, Entries entries,
+              exchange::KvtmlBaseBuilder* builder = nullptr) {
         entries_ = entries;
         builder_ = builder;
         steps_.at(0);
         if (xml_.readNextStartElement()) {
             if (xml_.name() != u"kvtml")
-                throw tools::ImportError(
-                    base::fillIn(msg::kNotKvtml, {utf8(xml_.name().toString())}));
+                throw exchange::Error(base::fillIn(msg::kNotKvtml, {utf8(xml_.name().toString())}));
             const QString version = xml_.attributes().value(QStringLiteral("version")).toString();
             // The first version names none, or "1.x".
             const bool first = version.isEmpty() || version.startsWith(u'1');
             if (!first && !version.startsWith(u'2'))
-                throw tools::ImportError(base::fillIn(msg::kKvtmlVersion, {utf8(version)}));
+                throw exchange::Error(base::fillIn(msg::kKvtmlVersion, {utf8(version)}));
             forEachChild([&](QStringView name) {
                 if (first && name == u"e")
                     readFirstVersionEntry(doc);
@@ -70,7 +70,7 @@ public:
             });
             doc.rowsRead = entries_ == Entries::Previewed;
         } else if (!xml_.hasError()) {
-            throw tools::ImportError(std::string(msg::kNoXml));
+            throw exchange::Error(std::string(msg::kNoXml));
         }
         // The rest of the document is read too, so an error anywhere is reported.
         while (!xml_.atEnd() && !xml_.hasError()) {
@@ -78,7 +78,7 @@ public:
             step();
         }
         if (xml_.hasError())
-            throw tools::ImportError(base::fillIn(
+            throw exchange::Error(base::fillIn(
                 msg::kXmlError, {std::to_string(xml_.lineNumber()), utf8(xml_.errorString())}));
     }
 
@@ -117,9 +117,9 @@ private:
         for (int depth = 1; depth > 0;) {
             switch (xml_.readNext()) {
             case QXmlStreamReader::StartElement:
-                if (++depth > tools::kMaxXmlDepth)
-                    throw tools::ImportError(base::fillIn(
-                        msg::kXmlTooDeep, {line(), std::to_string(tools::kMaxXmlDepth)}));
+                if (++depth > exchange::kMaxXmlDepth)
+                    throw exchange::Error(base::fillIn(
+                        msg::kXmlTooDeep, {line(), std::to_string(exchange::kMaxXmlDepth)}));
                 break;
             case QXmlStreamReader::EndElement:
                 --depth;
@@ -128,7 +128,7 @@ private:
             case QXmlStreamReader::EntityReference: {
                 const QByteArray bytes = xml_.text().toUtf8();
                 if (static_cast<std::size_t>(bytes.size()) > textBudget_)
-                    throw tools::ImportError(base::fillIn(msg::kXmlTextTooLong, {line()}));
+                    throw exchange::Error(base::fillIn(msg::kXmlTextTooLong, {line()}));
                 textBudget_ -= static_cast<std::size_t>(bytes.size());
                 out.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
                 break;
@@ -143,13 +143,13 @@ private:
         return out;
     }
 
-    void readIdentifiers(tools::KvtmlDocument& doc) {
+    void readIdentifiers(exchange::KvtmlDocument& doc) {
         forEachChild([&](QStringView name) {
             if (name != u"identifier") return false;
             if (doc.identifiers.size() == kMaxIdentifiers)
-                throw tools::ImportError(base::fillIn(msg::kTooManyIdentifiers,
-                                                      {std::to_string(kMaxIdentifiers), line()}));
-            tools::KvtmlIdentifier id;
+                throw exchange::Error(base::fillIn(msg::kTooManyIdentifiers,
+                                                   {std::to_string(kMaxIdentifiers), line()}));
+            exchange::KvtmlIdentifier id;
             id.id = utf8(xml_.attributes().value(QStringLiteral("id")).toString());
             forEachChild([&](QStringView child) {
                 if (child == u"name")
@@ -167,7 +167,7 @@ private:
 
     // Whether an entry keeps a translation of `id`: the first one of each
     // identifier the records take, and no other; whole entries keep them all.
-    bool keeps(const tools::KvtmlDocument& doc, const tools::KvtmlEntry& entry,
+    bool keeps(const exchange::KvtmlDocument& doc, const exchange::KvtmlEntry& entry,
                const std::string& id) const {
         if (entries_ == Entries::Kept) return true;
         if (std::any_of(entry.translations.begin(), entry.translations.end(),
@@ -178,23 +178,24 @@ private:
                            [&](const auto& known) { return known.id == id; });
     }
 
-    void entryRead(tools::KvtmlDocument& doc, tools::KvtmlEntry& entry) {
+    void entryRead(exchange::KvtmlDocument& doc, exchange::KvtmlEntry& entry) {
         if (builder_)
             builder_->add(entry);
         else if (entries_ == Entries::Previewed)
-            tools::addCsvRecord(doc.rows, entry.line, tools::kvtmlCells(entry, doc.identifiers));
+            exchange::addCsvRecord(doc.rows, entry.line,
+                                   exchange::kvtmlCells(entry, doc.identifiers));
         else
             doc.entries.push_back(std::move(entry));
     }
 
-    void readEntries(tools::KvtmlDocument& doc) {
+    void readEntries(exchange::KvtmlDocument& doc) {
         forEachChild([&](QStringView name) {
             if (name != u"entry") return false;
-            tools::KvtmlEntry entry;
+            exchange::KvtmlEntry entry;
             entry.line = static_cast<int>(xml_.lineNumber());
             forEachChild([&](QStringView child) {
                 if (child != u"translation") return false;
-                tools::KvtmlTranslation t;
+                exchange::KvtmlTranslation t;
                 t.id = utf8(xml_.attributes().value(QStringLiteral("id")).toString());
                 if (!keeps(doc, entry, t.id)) return false;
                 bool gradeRead = false;
@@ -218,7 +219,7 @@ private:
     }
 
     // The error count of a translation's first grade.
-    void readGrade(tools::KvtmlTranslation& t, bool& read) {
+    void readGrade(exchange::KvtmlTranslation& t, bool& read) {
         read = true;
         forEachChild([&](QStringView part) {
             if (part != u"errorcount") return false;
@@ -230,16 +231,16 @@ private:
     // The first version's entry: <e> holds the original <o> and translations
     // <t>, each with its language in "l" and its pronunciation in "p"; the
     // columns are the languages, counted in the order they come.
-    void readFirstVersionEntry(tools::KvtmlDocument& doc) {
-        tools::KvtmlEntry entry;
+    void readFirstVersionEntry(exchange::KvtmlDocument& doc) {
+        exchange::KvtmlEntry entry;
         entry.line = static_cast<int>(xml_.lineNumber());
         std::size_t column = 0;
         forEachChild([&](QStringView child) {
             if (child != (column == 0 ? u"o" : u"t")) return false;
             const std::size_t k = column++;
             if (k >= kMaxIdentifiers)
-                throw tools::ImportError(base::fillIn(msg::kTooManyIdentifiers,
-                                                      {std::to_string(kMaxIdentifiers), line()}));
+                throw exchange::Error(base::fillIn(msg::kTooManyIdentifiers,
+                                                   {std::to_string(kMaxIdentifiers), line()}));
             const auto attributes = xml_.attributes();
             const std::string language = utf8(attributes.value(QStringLiteral("l")).toString());
             if (entries_ != Entries::Built) {
@@ -248,7 +249,7 @@ private:
                 else if (doc.identifiers[k].locale.empty())
                     doc.identifiers[k].name = doc.identifiers[k].locale = language;
             }
-            tools::KvtmlTranslation t;
+            exchange::KvtmlTranslation t;
             t.id = std::to_string(k);
             if (!keeps(doc, entry, t.id)) {
                 skip();
@@ -262,7 +263,7 @@ private:
         entryRead(doc, entry);
     }
 
-    void readInformation(tools::KvtmlDocument& doc) {
+    void readInformation(exchange::KvtmlDocument& doc) {
         forEachChild([&](QStringView name) {
             if (name != u"category") return false;
             doc.category = text();
@@ -274,41 +275,64 @@ private:
     QBuffer buffer_;
     QXmlStreamReader xml_;
     std::size_t textBudget_;
-    tools::ImportSteps steps_;
+    exchange::ImportSteps steps_;
     Entries entries_ = Entries::Kept;
-    tools::KvtmlBaseBuilder* builder_ = nullptr;
+    exchange::KvtmlBaseBuilder* builder_ = nullptr;
 };
 
 } // namespace
 
-tools::KvtmlDocument readKvtml(std::string_view bytes) {
-    tools::checkXmlShape(bytes);
-    tools::KvtmlDocument doc;
-    Reader(bytes, nullptr, 0, tools::kImportSteps).read(doc, Entries::Kept);
+exchange::KvtmlDocument readKvtml(std::string_view bytes) {
+    exchange::checkXmlShape(bytes);
+    exchange::KvtmlDocument doc;
+    Reader(bytes, nullptr, 0, exchange::kImportSteps).read(doc, Entries::Kept);
     return doc;
 }
 
-tools::KvtmlDocument readKvtmlHead(std::string_view bytes, const tools::ImportProgress* progress) {
+exchange::KvtmlDocument readKvtmlHead(std::string_view bytes,
+                                      const exchange::ImportProgress* progress) {
     // The shape is checked in a tenth of the time the XML reader takes.
-    tools::ImportSteps shape(progress, bytes.size(), 0, tools::kImportSteps / 10);
-    tools::checkXmlShape(bytes, &shape);
-    tools::KvtmlDocument doc;
-    Reader(bytes, progress, tools::kImportSteps / 10, tools::kImportSteps)
+    exchange::ImportSteps shape(progress, bytes.size(), 0, exchange::kImportSteps / 10);
+    exchange::checkXmlShape(bytes, &shape);
+    exchange::KvtmlDocument doc;
+    Reader(bytes, progress, exchange::kImportSteps / 10, exchange::kImportSteps)
         .read(doc, Entries::Previewed);
     return doc;
 }
 
-tools::ImportedBase readKvtmlBase(std::string_view bytes, const tools::KvtmlDocument& head,
-                                  const tools::CsvChoice& choice,
-                                  const tools::ImportProgress* progress) {
+exchange::ImportedBase readKvtmlBase(std::string_view bytes, const exchange::KvtmlDocument& head,
+                                     const exchange::CsvChoice& choice,
+                                     const exchange::ImportProgress* progress) {
     // A base holds no more text than the document, unless entity references
     // make it longer, and a record's line adds seven bytes to its texts.
     const std::size_t records =
-        std::min<std::size_t>(bytes.size() / 8 + 2, tools::kMaxImportRecords);
-    tools::KvtmlBaseBuilder builder(head, choice, bytes.size() + 7 * records + 256);
-    tools::KvtmlDocument unused;
-    Reader(bytes, progress, 0, tools::kImportSteps).read(unused, Entries::Built, &builder);
+        std::min<std::size_t>(bytes.size() / 8 + 2, exchange::kMaxImportRecords);
+    exchange::KvtmlBaseBuilder builder(head, choice, bytes.size() + 7 * records + 256);
+    exchange::KvtmlDocument unused;
+    Reader(bytes, progress, 0, exchange::kImportSteps).read(unused, Entries::Built, &builder);
     return builder.finish();
+}
+
+namespace {
+
+class QtKvtmlXml : public exchange::KvtmlXmlReader {
+public:
+    exchange::KvtmlDocument head(std::string_view bytes,
+                                 const exchange::ImportProgress* progress) const override {
+        return readKvtmlHead(bytes, progress);
+    }
+    exchange::ImportedBase base(std::string_view bytes, const exchange::KvtmlDocument& head,
+                                const exchange::CsvChoice& choice,
+                                const exchange::ImportProgress* progress) const override {
+        return readKvtmlBase(bytes, head, choice, progress);
+    }
+};
+
+} // namespace
+
+const exchange::KvtmlXmlReader& kvtmlXml() {
+    static const QtKvtmlXml reader;
+    return reader;
 }
 
 } // namespace ui

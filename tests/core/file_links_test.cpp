@@ -8,10 +8,10 @@
 #include "base/LineList.h"
 #include "base/PositionFile.h"
 #include "base/QuestionBase.h"
+#include "exchange/XmlExport.h"
 #include "lesson/History.h"
 #include "tools/SubmissionPage.h"
 #include "tools/WordList.h"
-#include "tools/XmlExport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ const Writer kWriters[] = {
     {"the XML export", "working/default.xml",
      [](const std::string& folder) {
          writeBytes(folder + "/sentences.DBT", "A cat.\tКотка.\t\r\n");
-         tools::exportSentencesXml(folder);
+         exchange::exportSentencesXml(folder);
      }},
     {"HISTORY.log", "HISTORY.log",
      [](const std::string& folder) { lesson::History(folder).addRecord("a lesson"); }},

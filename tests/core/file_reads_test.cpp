@@ -10,11 +10,11 @@
 #include "base/PositionFile.h"
 #include "base/QuestionBase.h"
 #include "base/Settings.h"
+#include "exchange/XmlExport.h"
 #include "lesson/History.h"
 #include "lesson/Progress.h"
 #include "tools/SubmissionPage.h"
 #include "tools/WordList.h"
-#include "tools/XmlExport.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ const Reader kReaders[] = {
     {"DICT.INI", "DICT.INI",
      [](const std::string& folder) { tools::loadDictionary(folder, folder); }},
     {"the XML export's input", "sentences.DBT",
-     [](const std::string& folder) { tools::exportSentencesXml(folder); }},
+     [](const std::string& folder) { exchange::exportSentencesXml(folder); }},
     {"the word list made before", "Wordswords.DBT",
      [](const std::string& folder) {
          tools::writeWordList(folder, "words.DBT", base::LineList({"black cat\t\t"}),
@@ -183,7 +183,7 @@ TEST_F(FileReads, AFileOverTheLimitIsRefusedBeforeItIsRead) {
 TEST_F(FileReads, ALinkInPlaceOfTheExportFolderIsRefused) {
     writeBytes(folder + "/sentences.DBT", "A cat.\t" + cp("Котка.") + "\t\r\n");
     fs::create_symlink(outside.path(), folder + "/working");
-    EXPECT_EQ(outcome([&] { tools::exportSentencesXml(folder); }),
+    EXPECT_EQ(outcome([&] { exchange::exportSentencesXml(folder); }),
               cp("„" + folder +
                  "/working“ е символна връзка, а не папка; програмата не "
                  "записва през връзки"));

@@ -3,10 +3,12 @@
 #include "base/Grid.h"
 #include "base/QuestionBase.h"
 #include "base/Record.h"
+#include "exchange/Export.h"
+#include "exchange/Kvtml.h"
+#include "exchange/KvtmlWriter.h"
+#include "exchange/TsvWriter.h"
 #include "lesson/Progress.h"
 #include "lesson/Schedule.h"
-#include "tools/Export.h"
-#include "tools/Kvtml.h"
 #include "tools/Transcription.h"
 
 #include <gtest/gtest.h>
@@ -91,11 +93,12 @@ TEST(WordListMarker, TheToolsLeaveItOutAndTakeEveryOtherRecord) {
         const std::size_t n = c.words.size();
 
         // Exports.
-        EXPECT_EQ(firstFields(tools::tsvText(table)), words) << "TSV";
-        const std::string xml = tools::kvtmlText(table, "t");
+        EXPECT_EQ(firstFields(exchange::tsvText(table)), words) << "TSV";
+        const std::string xml = exchange::kvtmlText(table, "t");
         EXPECT_EQ(between(xml, "<translation id=\"0\">\n    <text>", "</text>"), words) << "KVTML";
         testutil::TempDir dir;
-        EXPECT_EQ(tools::exportTable(table, dir.file("out.tsv"), "t").records, static_cast<int>(n));
+        EXPECT_EQ(exchange::exportTable(table, dir.file("out.tsv"), "t").records,
+                  static_cast<int>(n));
 
         // The transcription fill and F6.
         EXPECT_EQ(tools::rowsWithoutTranscription(table), c.words);
@@ -156,30 +159,30 @@ TEST(WordListMarker, OnlyTheFirstRowOfAWordListIsIt) {
 // a word list of a word list again.
 TEST(WordListMarker, AVocabularyOfAWordListImportsWithItsMarker) {
     const base::Grid table = tableOf("WORDS");
-    EXPECT_NE(tools::kvtmlText(table, "t").find("  <category>WORDS</category>\n"),
+    EXPECT_NE(exchange::kvtmlText(table, "t").find("  <category>WORDS</category>\n"),
               std::string::npos);
-    EXPECT_NE(tools::kvtmlText(tableOf("The cat sleeps."), "t")
+    EXPECT_NE(exchange::kvtmlText(tableOf("The cat sleeps."), "t")
                   .find("  <category>SENTENCES</category>\n"),
               std::string::npos);
 
     auto entry = [](const char* english, const char* bulgarian) {
-        return tools::KvtmlEntry{7, {{"0", english, "", ""}, {"1", bulgarian, "", ""}}};
+        return exchange::KvtmlEntry{7, {{"0", english, "", ""}, {"1", bulgarian, "", ""}}};
     };
-    tools::KvtmlDocument doc;
+    exchange::KvtmlDocument doc;
     doc.category = "WORDS";
     doc.identifiers = {{"0", "English", "en"}, {"1", "Bulgarian", "bg"}};
     doc.entries = {entry("cat", "котка"), entry("dog", "куче")};
     const std::string marker = cp("WORDS\tдуми\tуордс\t\t\t\r\n");
-    EXPECT_EQ(tools::buildBase(tools::kvtmlRecords(doc)).bytes,
+    EXPECT_EQ(exchange::buildBase(exchange::kvtmlRecords(doc)).bytes,
               marker + cp("cat\tкотка\t\t\t\t\r\ndog\tкуче\t\t\t\t\r\n"));
     // One exported with its marker as an entry (as earlier exports were) keeps that one.
     doc.entries.insert(doc.entries.begin(), entry("WORDS", "думи"));
-    EXPECT_EQ(tools::buildBase(tools::kvtmlRecords(doc)).bytes,
+    EXPECT_EQ(exchange::buildBase(exchange::kvtmlRecords(doc)).bytes,
               cp("WORDS\tдуми\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\ndog\tкуче\t\t\t\t\r\n"));
     // Another category is no word list.
     doc.category = "Words of the week";
     doc.entries.erase(doc.entries.begin());
-    EXPECT_EQ(tools::buildBase(tools::kvtmlRecords(doc)).bytes,
+    EXPECT_EQ(exchange::buildBase(exchange::kvtmlRecords(doc)).bytes,
               cp("cat\tкотка\t\t\t\t\r\ndog\tкуче\t\t\t\t\r\n"));
 }
 

@@ -12,13 +12,15 @@
 #include "base/Integer.h"
 #include "base/QuestionBase.h"
 #include "base/Text.h"
-#include "tools/Csv.h"
-#include "tools/Export.h"
-#include "tools/Import.h"
+#include "exchange/CsvReader.h"
+#include "exchange/CsvSource.h"
+#include "exchange/Export.h"
+#include "exchange/Import.h"
+#include "exchange/TsvWriter.h"
 
 namespace {
 
-std::string quotedCsv(const std::vector<tools::CsvRow>& rows, char separator) {
+std::string quotedCsv(const std::vector<exchange::CsvRow>& rows, char separator) {
     std::string out;
     for (const auto& row : rows) {
         for (std::size_t i = 0; i < row.fields.size(); ++i) {
@@ -36,13 +38,13 @@ std::string quotedCsv(const std::vector<tools::CsvRow>& rows, char separator) {
 template <typename F> std::string errorOf(F&& work) {
     try {
         work();
-    } catch (const tools::ImportError& e) {
+    } catch (const exchange::Error& e) {
         return e.what();
     }
     return "";
 }
 
-std::vector<std::vector<std::string>> fieldsOf(const std::vector<tools::CsvRow>& rows) {
+std::vector<std::vector<std::string>> fieldsOf(const std::vector<exchange::CsvRow>& rows) {
     std::vector<std::vector<std::string>> out;
     for (const auto& row : rows)
         out.push_back(row.fields);
@@ -57,36 +59,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char separator = separators[fuzz::byteAt(in[0], 0) % 3];
 
     try {
-        const auto rows = tools::parseCsv(in[1], separator);
+        const auto rows = exchange::parseCsv(in[1], separator);
         int line = 0;
         for (const auto& row : rows) {
             FUZZ_CHECK(row.line > line);
             FUZZ_CHECK(!row.fields.empty());
             line = row.line;
         }
-        const auto again = tools::parseCsv(quotedCsv(rows, separator), separator);
+        const auto again = exchange::parseCsv(quotedCsv(rows, separator), separator);
         FUZZ_CHECK_EQ(fieldsOf(again), fieldsOf(rows));
-    } catch (const tools::ImportError&) {
+    } catch (const exchange::Error&) {
     }
 
     // One record at a time against all records at once, with a choice of
     // columns from the first part's bytes (-1 to 5; a column may repeat).
-    tools::CsvChoice chosen{separator, fuzz::byteAt(in[0], 1) % 2 == 1, tools::kNoColumns};
+    exchange::CsvChoice chosen{separator, fuzz::byteAt(in[0], 1) % 2 == 1, exchange::kNoColumns};
     for (std::size_t t = 0; t < chosen.columns.size(); ++t)
         chosen.columns[t] = static_cast<int>(fuzz::byteAt(in[0], 2 + t) % 7) - 1;
-    std::vector<tools::CsvRow> all;
-    tools::ImportedBase whole;
+    std::vector<exchange::CsvRow> all;
+    exchange::ImportedBase whole;
     const std::string wholeError = errorOf([&] {
-        all = tools::parseCsv(in[1], separator);
-        whole = tools::buildBase(tools::csvRecords(all, chosen));
+        all = exchange::parseCsv(in[1], separator);
+        whole = exchange::buildBase(exchange::csvRecords(all, chosen));
     });
-    tools::CsvRows rows;
-    tools::ImportedBase streamed;
+    exchange::CsvRows rows;
+    exchange::ImportedBase streamed;
     std::string streamedError;
     const std::size_t peak = fuzz::heapPeak([&] {
         streamedError = errorOf([&] {
-            rows = tools::csvRows(in[1], separator);
-            streamed = tools::buildCsvBase(in[1], chosen);
+            rows = exchange::csvRows(in[1], separator);
+            streamed = exchange::buildCsvBase(in[1], chosen);
         });
     });
     FUZZ_CHECK_EQ(streamedError, wholeError);
@@ -99,10 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& row : all)
             width = std::max(width, row.fields.size());
         FUZZ_CHECK_EQ(static_cast<std::size_t>(rows.width), width);
-        const std::vector<tools::CsvRow> first(
+        const std::vector<exchange::CsvRow> first(
             all.begin(),
             all.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(all.size()),
-                                                   tools::kPreviewRecords + 1));
+                                                   exchange::kPreviewRecords + 1));
         FUZZ_CHECK_EQ(fieldsOf(rows.first), fieldsOf(first));
         // Beyond the text, the reader holds the fields of one record and the
         // first records for the preview: some 50 bytes a field.
@@ -127,28 +129,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A table of any bytes through TSV and back.
     base::Grid table;
     table.load(in[2]);
-    tools::CsvChoice choice{'\t', false, {0, 1, 2, 3, 4}};
+    exchange::CsvChoice choice{'\t', false, {0, 1, 2, 3, 4}};
     std::string expected;
     for (int r = 1; r < table.rowCount(); ++r) {
         // A word list's marker stays out of the export.
-        if (!tools::isExportedRow(table, r)) continue;
+        if (!exchange::isExportedRow(table, r)) continue;
         std::string line;
         bool text = false;
         for (int c = 1; c <= 5; ++c) {
             // The import's rule for a counter's blanks, tested on its own.
-            const std::string field =
-                c >= 4 ? tools::importedCounter(table.field(c, r)) : std::string(table.field(c, r));
+            const std::string field = c >= 4 ? exchange::importedCounter(table.field(c, r))
+                                             : std::string(table.field(c, r));
             text = text || !field.empty();
             line += field + "\t";
         }
         if (text) expected += line + "\r\n";
     }
     try {
-        const auto base = tools::buildBase(
-            tools::csvRecords(tools::parseCsv(tools::tsvText(table), '\t'), choice));
+        const auto base = exchange::buildBase(
+            exchange::csvRecords(exchange::parseCsv(exchange::tsvText(table), '\t'), choice));
         FUZZ_CHECK_EQ(base.bytes, expected);
         FUZZ_CHECK_EQ(base.lostChars, 0);
-    } catch (const tools::ImportError&) {
+    } catch (const exchange::Error&) {
         FUZZ_CHECK_EQ(expected, std::string());
     }
     return 0;

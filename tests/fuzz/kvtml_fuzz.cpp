@@ -13,9 +13,10 @@
 #include "base/Cp1251.h"
 #include "base/Grid.h"
 #include "base/QuestionBase.h"
-#include "tools/Import.h"
-#include "tools/Kvtml.h"
-#include "tools/XmlShape.h"
+#include "exchange/Import.h"
+#include "exchange/Kvtml.h"
+#include "exchange/KvtmlWriter.h"
+#include "exchange/XmlShape.h"
 #include "ui/KvtmlReader.h"
 
 #include <QXmlStreamReader>
@@ -60,7 +61,7 @@ QtShape qtShape(std::string_view bytes) {
 // readers may meet a document's failures in another order.
 struct Outcome {
     std::string error;
-    tools::ImportedBase base;
+    exchange::ImportedBase base;
     bool operator==(const Outcome& o) const {
         if (!error.empty() || !o.error.empty()) return !error.empty() && !o.error.empty();
         return base.bytes == o.base.bytes && base.records == o.base.records &&
@@ -73,7 +74,7 @@ template <typename F> Outcome outcomeOf(F&& build) {
     Outcome out;
     try {
         out.base = build();
-    } catch (const tools::ImportError& e) {
+    } catch (const exchange::Error& e) {
         out.error = e.what();
     }
     return out;
@@ -91,33 +92,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto in = fuzz::parts(data, size, 2);
 
     try {
-        const auto base = tools::buildBase(tools::kvtmlRecords(ui::readKvtml(in[0])));
+        const auto base = exchange::buildBase(exchange::kvtmlRecords(ui::readKvtml(in[0])));
         for (const auto& line : fuzz::modelLines(base.bytes))
             FUZZ_CHECK_EQ(fuzz::modelFields(line).size(), std::size_t{6});
         FUZZ_CHECK_EQ(static_cast<int>(fuzz::modelLines(base.bytes).size()), base.records);
-    } catch (const tools::ImportError&) {
+    } catch (const exchange::Error&) {
     }
 
     const QtShape qt = qtShape(in[0]);
     bool refused = false;
     try {
-        tools::checkXmlShape(in[0]);
-    } catch (const tools::ImportError&) {
+        exchange::checkXmlShape(in[0]);
+    } catch (const exchange::Error&) {
         refused = true;
     }
-    if (qt.read && qt.depth <= tools::kMaxXmlDepth && qt.attributes <= tools::kMaxXmlAttributes)
+    if (qt.read && qt.depth <= exchange::kMaxXmlDepth &&
+        qt.attributes <= exchange::kMaxXmlAttributes)
         FUZZ_CHECK(!refused);
     if (qt.read && !qt.doctype &&
-        (qt.depth > tools::kMaxXmlDepth || qt.attributes > tools::kMaxXmlAttributes))
+        (qt.depth > exchange::kMaxXmlDepth || qt.attributes > exchange::kMaxXmlAttributes))
         FUZZ_CHECK(refused);
 
-    const Outcome whole =
-        outcomeOf([&] { return tools::buildBase(tools::kvtmlRecords(ui::readKvtml(in[0]))); });
+    const Outcome whole = outcomeOf(
+        [&] { return exchange::buildBase(exchange::kvtmlRecords(ui::readKvtml(in[0]))); });
     Outcome streamed;
     const std::size_t peak = fuzz::heapPeak([&] {
         streamed = outcomeOf([&] {
             const auto head = ui::readKvtmlHead(in[0]);
-            return ui::readKvtmlBase(in[0], head, tools::kvtmlChoice(head));
+            return ui::readKvtmlBase(in[0], head, exchange::kvtmlChoice(head));
         });
     });
     FUZZ_CHECK_EQ(streamed, whole);
@@ -131,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A word list's marker is no card: the export names the word list, and
         // the import writes the marker anew.
         if (base::isWordListMarker(table, r)) {
-            const tools::SourceRecord marker = tools::wordListMarker();
+            const exchange::SourceRecord marker = exchange::wordListMarker();
             expected.push_back({base::utf8ToCp1251(marker.fields[0]),
                                 base::utf8ToCp1251(marker.fields[1]),
                                 base::utf8ToCp1251(marker.fields[2])});
@@ -146,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         expected.push_back(texts);
     }
-    const auto records = tools::kvtmlRecords(ui::readKvtml(tools::kvtmlText(table, in[0])));
+    const auto records = exchange::kvtmlRecords(ui::readKvtml(exchange::kvtmlText(table, in[0])));
     std::vector<std::vector<std::string>> got;
     for (const auto& record : records) {
         std::vector<std::string> texts;

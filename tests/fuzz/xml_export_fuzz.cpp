@@ -5,7 +5,7 @@
 
 #include "base/Cp1251.h"
 #include "base/LineList.h"
-#include "tools/XmlExport.h"
+#include "exchange/XmlExport.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const base::LineList lines = base::LineList::split(bytes);
-    const std::string xml = tools::sentencesXml(lines);
+    const std::string xml = exchange::sentencesXml(lines);
 
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     xmlDocPtr doc = xmlCtxtReadMemory(context, xml.data(), static_cast<int>(xml.size()),
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Scratch::clear();
     std::filesystem::create_directory(Scratch::file("working"));
     Scratch::put(Scratch::file("Sentences.dbt"), bytes);
-    FUZZ_CHECK(tools::exportSentencesXml(Scratch::dir()) == tools::XmlExportResult::Saved);
+    FUZZ_CHECK(exchange::exportSentencesXml(Scratch::dir()) == exchange::XmlExportResult::Saved);
     FUZZ_CHECK_EQ(Scratch::get(Scratch::file("working/default.xml")), xml);
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs for tests: every modal moment is recorded, answers come from queues.
+#include "exchange/Source.h"
 #include "ui/Dialogs.h"
-#include "ui/Exchange.h"
 
 #include <QStringList>
 
@@ -18,7 +18,7 @@ public:
     std::deque<QString> openAnswers; // an empty name cancels the dialog
     std::deque<QString> saveAnswers; // an empty name cancels the dialog
     // Nothing cancels; without answers the guessed columns are taken.
-    std::deque<std::optional<tools::CsvChoice>> columnAnswers;
+    std::deque<std::optional<exchange::CsvChoice>> columnAnswers;
 
     void message(const QString& text) override { messages << "message: " + text; }
     bool confirm(const QString& text) override {
@@ -59,7 +59,7 @@ public:
         if (answer.isEmpty()) return std::nullopt;
         return answer;
     }
-    std::optional<tools::CsvChoice> csvColumns(const ui::ImportSource& source) override {
+    std::optional<exchange::CsvChoice> csvColumns(const exchange::ImportSource& source) override {
         messages << "columns";
         if (columnAnswers.empty()) return source.csv.choice;
         const auto answer = columnAnswers.front();

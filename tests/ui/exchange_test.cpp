@@ -4,9 +4,9 @@
 
 #include "base/Cp1251.h"
 #include "base/Grid.h"
-#include "tools/Export.h"
-#include "tools/Kvtml.h"
-#include "ui/Exchange.h"
+#include "exchange/Kvtml.h"
+#include "exchange/KvtmlWriter.h"
+#include "exchange/Source.h"
 #include "ui/KvtmlReader.h"
 
 #include <gtest/gtest.h>
@@ -591,6 +591,23 @@ TEST_F(CommandLine, ARecordThatSwallowsTheFileIsSaid) {
     EXPECT_EQ(readBytes(file("b.DBT")).substr(0, 24), cp("dog\tкуче\t\t\t\t\r\ncat\tкотка\t"));
 }
 
+// A card separator given reads the text again in the encoding it was read
+// in: a Windows-1251 text stays one, guessed or given.
+TEST_F(CommandLine, ACardSeparatorKeepsTheEncodingOfTheText) {
+    writeBytes(file("deck.txt"), cp("dog\tкуче;cat\tкотка\nsun\tслънце;one\tедно\n"));
+    const std::string expected =
+        cp("dog\tкуче\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\nsun\tслънце\t\t\t\t\r\n"
+           "one\tедно\t\t\t\t\r\n");
+    for (const char* given : {"", " --encoding=windows-1251"}) {
+        SCOPED_TRACE(given);
+        const std::string out = file(std::string("deck") + (*given ? "2" : "1") + ".DBT");
+        const Outcome run = torvik("--import " + quoted(file("deck.txt")) + " " + quoted(out) +
+                                   " '--card-separator=;' --sentences" + given);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readBytes(out), expected);
+    }
+}
+
 // The example vocabularies of Debian's package of KDE's flash-card program,
 // when they happen to be installed; nothing is installed for this test.
 TEST_F(CommandLine, ImportsTheInstalledKdeExamples) {
@@ -714,8 +731,8 @@ TEST(KvtmlRoundTrip, HostileTextsComeBackByteForByte) {
     base::Grid table;
     table.load("&amp; <x> \"q\" 'a' ]]> , ;\t" + all + "\t  blanks  \r\n" + all.substr(100) + "\t" +
                all.substr(0, 100) + "\t" + cp("транскрипция") + "\r\n");
-    const auto records = tools::kvtmlRecords(ui::readKvtml(tools::kvtmlText(table, "t")));
-    const tools::ImportedBase base = tools::buildBase(records);
+    const auto records = exchange::kvtmlRecords(ui::readKvtml(exchange::kvtmlText(table, "t")));
+    const exchange::ImportedBase base = exchange::buildBase(records);
     EXPECT_EQ(base.lostChars, 0);
     base::Grid back;
     back.load(base.bytes);
@@ -761,12 +778,12 @@ TEST(KvtmlReader, RefusesWhatIsNoVocabularyAndSurvivesEntityBombs) {
         try {
             ui::readKvtml(c.xml);
             ADD_FAILURE() << "accepted";
-        } catch (const tools::ImportError& e) {
+        } catch (const exchange::Error& e) {
             EXPECT_EQ(std::string(e.what()), c.error);
         }
     }
     // Ten levels of ten references would be 10^10 bytes: the reader stops it.
-    EXPECT_THROW(ui::readKvtml(bomb), tools::ImportError);
+    EXPECT_THROW(ui::readKvtml(bomb), exchange::Error);
 }
 
 // What the check of the bytes cannot see, the reader bounds itself: nesting
@@ -806,7 +823,7 @@ TEST(KvtmlReader, BoundsTheNestingAndTheTextsThatEntitiesBuild) {
         try {
             ui::readKvtml(c.xml);
             EXPECT_EQ("", c.error);
-        } catch (const tools::ImportError& e) {
+        } catch (const exchange::Error& e) {
             EXPECT_EQ(std::string(e.what()), c.error);
         }
     }

@@ -2,8 +2,9 @@
 // the columns of a CSV text.
 #include "FormsFixture.h"
 
-#include "tools/Apkg.h"
+#include "exchange/ApkgWriter.h"
 #include "ui/ImportDialog.h"
+#include "ui/KvtmlReader.h"
 #include "ui/Widgets.h"
 
 #include <QAction>
@@ -33,10 +34,10 @@ const QString kImportFilter = q("Речници, текст и пакети на
 class ImportDialogTest : public ::testing::Test {
 protected:
     testutil::TempDir dir;
-    ui::ImportSource source;
+    exchange::ImportSource source;
     void load(const std::string& name, const std::string& text) {
         writeBytes(dir.file(name), text);
-        source = ui::readImportSource(dir.file(name));
+        source = exchange::readImportSource(dir.file(name), ui::kvtmlXml());
     }
     static QString cell(const ui::ImportDialog& d, int row, int col) {
         return d.Preview->model()->index(row, col).data().toString();
@@ -56,9 +57,9 @@ TEST_F(ImportDialogTest, StartsWithTheGuessAndPreviewsEveryChange) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.SeparatorBox->currentText(), q("точка и запетая ;"));
     EXPECT_TRUE(dialog.HeaderBox->isChecked());
-    EXPECT_EQ(dialog.ColumnBoxes[tools::English]->currentText(), q("Колона 2 (English)"));
-    EXPECT_EQ(dialog.ColumnBoxes[tools::Bulgarian]->currentText(), q("Колона 1 (Bulgarian)"));
-    EXPECT_EQ(dialog.ColumnBoxes[tools::Transcription]->currentText(), q("(няма)"));
+    EXPECT_EQ(dialog.ColumnBoxes[exchange::English]->currentText(), q("Колона 2 (English)"));
+    EXPECT_EQ(dialog.ColumnBoxes[exchange::Bulgarian]->currentText(), q("Колона 1 (Bulgarian)"));
+    EXPECT_EQ(dialog.ColumnBoxes[exchange::Transcription]->currentText(), q("(няма)"));
     // Short cards make a word list: the marker comes first.
     EXPECT_EQ(dialog.KindBox->currentText(), q("списък с думи"));
     EXPECT_EQ(dialog.KindHint->text(), q("предложено: картите са кратки"));
@@ -70,8 +71,8 @@ TEST_F(ImportDialogTest, StartsWithTheGuessAndPreviewsEveryChange) {
     EXPECT_EQ(dialog.Status->text(), q("Записи: 3\nКолоните с текст 3 (Note) не се внасят"));
 
     // The third column as the transcription: its "日" shows as the base will hold it.
-    choose(dialog.ColumnBoxes[tools::Transcription], 3);
-    EXPECT_EQ(dialog.ColumnBoxes[tools::Transcription]->currentText(), q("Колона 3 (Note)"));
+    choose(dialog.ColumnBoxes[exchange::Transcription], 3);
+    EXPECT_EQ(dialog.ColumnBoxes[exchange::Transcription]->currentText(), q("Колона 3 (Note)"));
     EXPECT_EQ(cell(dialog, 2, 2), "?");
     // No header: the first line is a record, the columns go by their order.
     QTest::mouseClick(dialog.HeaderBox, Qt::LeftButton, {},
@@ -80,10 +81,10 @@ TEST_F(ImportDialogTest, StartsWithTheGuessAndPreviewsEveryChange) {
     EXPECT_EQ(dialog.Preview->model()->rowCount(), 5);
     EXPECT_EQ(cell(dialog, 1, 0), "Bulgarian");
     EXPECT_EQ(dialog.Status->text(), q("Записи: 4"));
-    const tools::CsvChoice choice = dialog.choice();
+    const exchange::CsvChoice choice = dialog.choice();
     EXPECT_EQ(choice.separator, ';');
     EXPECT_FALSE(choice.header);
-    EXPECT_EQ(choice.columns, (tools::ColumnMapping{0, 1, 2, -1, -1}));
+    EXPECT_EQ(choice.columns, (exchange::ColumnMapping{0, 1, 2, -1, -1}));
     EXPECT_TRUE(dialog.OkButton->isEnabled());
 }
 
@@ -106,10 +107,10 @@ TEST_F(ImportDialogTest, TabLeavesThePreviewAndTheBoxesAreNamedByTheirLabels) {
     testutil::pressKey(&dialog, Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), dialog.SwapButton);
     testutil::pressKey(&dialog, Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.ColumnBoxes[tools::BulgarianCounter]);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.ColumnBoxes[exchange::BulgarianCounter]);
 
     const char* labels[] = {"Английски", "Български", "Транскрипция", "Брояч англ.", "Брояч бълг."};
-    for (int t = 0; t < tools::kTargetCount; ++t) {
+    for (int t = 0; t < exchange::kTargetCount; ++t) {
         QComboBox* box = dialog.ColumnBoxes[static_cast<std::size_t>(t)];
         EXPECT_EQ(box->accessibleName(), q(labels[t]));
         int buddies = 0;
@@ -169,7 +170,7 @@ TEST_F(ImportDialogTest, TheGuessedEncodingIsShownAndCanBeChanged) {
     choose(dialog.EncodingBox, 1);
     EXPECT_TRUE(dialog.OkButton->isEnabled());
     EXPECT_EQ(cell(dialog, 1, 1), q("куче"));
-    EXPECT_EQ(ui::importBase(source, dialog.choice()).bytes,
+    EXPECT_EQ(exchange::importBase(source, dialog.choice(), ui::kvtmlXml()).bytes,
               cp("WORDS\tдуми\tуордс\t\t\t\r\ndog\tкуче\t\t\t\t\r\n"));
 
     // A UTF-8 text the learner reads as Windows-1251 is built so.
@@ -179,22 +180,23 @@ TEST_F(ImportDialogTest, TheGuessedEncodingIsShownAndCanBeChanged) {
     other.show();
     ASSERT_TRUE(testutil::activate(&other));
     choose(other.EncodingBox, 1);
-    EXPECT_EQ(other.choice().encoding, tools::TextEncoding::Windows1251);
-    EXPECT_EQ(ui::importBase(source, other.choice()).bytes.find(cp("куче")), std::string::npos);
+    EXPECT_EQ(other.choice().encoding, exchange::TextEncoding::Windows1251);
+    EXPECT_EQ(exchange::importBase(source, other.choice(), ui::kvtmlXml()).bytes.find(cp("куче")),
+              std::string::npos);
 }
 
 // Anki's header lines set the separator and the HTML box; the box, clicked,
 // shows the fields as they are.
 TEST_F(ImportDialogTest, AnAnkiFilesHtmlIsCleanedUnlessTheLearnerSaysNot) {
     writeBytes(dir.file("notes.txt"), readBytes(TRAINER_TEST_DATA_DIR "/anki-notes.txt"));
-    source = ui::readImportSource(dir.file("notes.txt"));
+    source = exchange::readImportSource(dir.file("notes.txt"), ui::kvtmlXml());
     ui::ImportDialog dialog(source);
     dialog.show();
     ASSERT_TRUE(testutil::activate(&dialog));
     EXPECT_EQ(dialog.SeparatorBox->currentText(), q("табулация"));
     EXPECT_TRUE(dialog.HtmlBox->isChecked());
-    EXPECT_EQ(dialog.ColumnBoxes[tools::English]->currentText(), q("Колона 4"));
-    EXPECT_EQ(dialog.ColumnBoxes[tools::Bulgarian]->currentText(), q("Колона 5"));
+    EXPECT_EQ(dialog.ColumnBoxes[exchange::English]->currentText(), q("Колона 4"));
+    EXPECT_EQ(dialog.ColumnBoxes[exchange::Bulgarian]->currentText(), q("Колона 5"));
     EXPECT_EQ(cell(dialog, 1, 0), "cat");
     EXPECT_EQ(cell(dialog, 2, 1), q("куче, пес"));
     QTest::mouseClick(dialog.HtmlBox, Qt::LeftButton, {}, QPoint(8, dialog.HtmlBox->height() / 2));
@@ -224,9 +226,9 @@ TEST_F(ImportDialogTest, AnAnkiPackagesNotesArePreviewedAsColumns) {
     base::Grid table;
     table.load(cp("The cat sleeps on the mat.\tКотката спи на черга.\t\t\t\t\r\nTom & Jerry\tТом и "
                   "Джери\tтом\t\t\t\r\n"));
-    writeBytes(dir.file("deck.apkg"), tools::apkgBytes(table, "deck"));
-    source = ui::readImportSource(dir.file("deck.apkg"));
-    ASSERT_EQ(source.kind, tools::ImportKind::Apkg);
+    writeBytes(dir.file("deck.apkg"), exchange::apkgBytes(table, "deck"));
+    source = exchange::readImportSource(dir.file("deck.apkg"), ui::kvtmlXml());
+    ASSERT_EQ(source.kind, exchange::ImportKind::Apkg);
     ui::ImportDialog dialog(source);
     dialog.show();
     ASSERT_TRUE(testutil::activate(&dialog));
@@ -252,11 +254,11 @@ TEST_F(ImportDialogTest, AVocabularysLanguagesAreColumnsThatASwapTrades) {
     ASSERT_TRUE(testutil::activate(&dialog));
     EXPECT_FALSE(dialog.SeparatorBox->isVisible());
     EXPECT_FALSE(dialog.HeaderBox->isVisible());
-    EXPECT_EQ(dialog.ColumnBoxes[tools::English]->currentText(), q("Колона 4 (English)"));
-    EXPECT_EQ(dialog.ColumnBoxes[tools::Bulgarian]->currentText(), q("Колона 1 (Български)"));
-    EXPECT_EQ(dialog.ColumnBoxes[tools::Transcription]->currentText(),
+    EXPECT_EQ(dialog.ColumnBoxes[exchange::English]->currentText(), q("Колона 4 (English)"));
+    EXPECT_EQ(dialog.ColumnBoxes[exchange::Bulgarian]->currentText(), q("Колона 1 (Български)"));
+    EXPECT_EQ(dialog.ColumnBoxes[exchange::Transcription]->currentText(),
               q("Колона 5 (English, произношение)"));
-    EXPECT_EQ(dialog.ColumnBoxes[tools::EnglishCounter]->currentText(),
+    EXPECT_EQ(dialog.ColumnBoxes[exchange::EnglishCounter]->currentText(),
               q("Колона 3 (Български, грешки)"));
     EXPECT_EQ(cell(dialog, 1, 0), "dog");
     EXPECT_EQ(cell(dialog, 1, 2), q("дог"));
@@ -265,8 +267,8 @@ TEST_F(ImportDialogTest, AVocabularysLanguagesAreColumnsThatASwapTrades) {
     EXPECT_EQ(cell(dialog, 3, 2), "");
 
     QTest::mouseClick(dialog.SwapButton, Qt::LeftButton);
-    EXPECT_EQ(dialog.ColumnBoxes[tools::English]->currentText(), q("Колона 1 (Български)"));
-    EXPECT_EQ(dialog.ColumnBoxes[tools::Transcription]->currentText(),
+    EXPECT_EQ(dialog.ColumnBoxes[exchange::English]->currentText(), q("Колона 1 (Български)"));
+    EXPECT_EQ(dialog.ColumnBoxes[exchange::Transcription]->currentText(),
               q("Колона 2 (Български, произношение)"));
     EXPECT_EQ(cell(dialog, 1, 0), q("куче"));
     EXPECT_EQ(cell(dialog, 1, 1), "dog");
@@ -281,11 +283,11 @@ TEST_F(ImportDialogTest, AVocabularysLanguagesAreColumnsThatASwapTrades) {
     EXPECT_EQ(dialog.KindBox->currentText(), q("списък с изречения"));
     EXPECT_EQ(cell(dialog, 0, 0), "dog");
     EXPECT_EQ(dialog.Preview->model()->rowCount(), 3);
-    const tools::CsvChoice choice = dialog.choice();
+    const exchange::CsvChoice choice = dialog.choice();
     EXPECT_FALSE(choice.wordList);
-    EXPECT_EQ(choice.columns, (tools::ColumnMapping{3, 0, 4, 2, 5}));
+    EXPECT_EQ(choice.columns, (exchange::ColumnMapping{3, 0, 4, 2, 5}));
     // The base is what the preview showed.
-    const tools::ImportedBase base = ui::importBase(source, choice);
+    const exchange::ImportedBase base = exchange::importBase(source, choice, ui::kvtmlXml());
     EXPECT_EQ(base.bytes.substr(0, base.bytes.find('\n') + 1), cp("dog\tкуче\tдог\t\t\t\r\n"));
 }
 
@@ -331,7 +333,7 @@ TEST_F(MenuImport, YesLoadsTheNewBaseAsTheLoadCommandWould) {
     FormChoice->N3->trigger(); // sort on, turned off by the load
     dialogs.openAnswers.push_back(qpath(other.file("deck.tsv")));
     // Imported as a sentence list.
-    dialogs.columnAnswers.push_back(tools::CsvChoice{'\t', false, {0, 1, -1, -1, -1}, false});
+    dialogs.columnAnswers.push_back(exchange::CsvChoice{'\t', false, {0, 1, -1, -1, -1}, false});
     dialogs.saveAnswers.push_back(qpath(other.file("deck.DBT")));
     dialogs.confirmAnswers.push_back(true);
     FormChoice->FileImport->trigger();

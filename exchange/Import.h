@@ -1,9 +1,9 @@
 #pragma once
-// Import of vocabulary kept elsewhere (KDE's vocabulary XML, CSV and TSV text)
-// into a new question base: the sources' records, the mapping of CSV columns
-// to the base's fields, and the base's text in Windows-1251.
-#include "tools/Csv.h"
-#include "tools/TextEncoding.h"
+// The rules every import of vocabulary kept elsewhere shares, whatever its
+// format: the sources' records, the mapping of their columns to the base's
+// fields, the kind of base suggested, and the base's text in Windows-1251.
+#include "exchange/CsvReader.h"
+#include "exchange/Encoding.h"
 
 #include <array>
 #include <cstddef>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
+namespace exchange {
 
 // A counter cell as the import writes it: blanks around an integer ("7 ")
 // would stop a lesson and go, as does a cell of blanks alone; any other text
@@ -36,10 +36,9 @@ inline constexpr long long kMaxImportBytes = 256LL << 20;
 inline constexpr int kMaxImportRecords = 10'000'000;
 
 // Long work reports how far it is in thousandths; a report that gives false
-// cancels the import, which then throws ImportCancelled and writes nothing.
+// cancels the import, which then throws Cancelled and writes nothing.
 inline constexpr int kImportSteps = 1000;
 using ImportProgress = std::function<bool(int thousandths)>;
-struct ImportCancelled {};
 // Files read in well under the time a progress dialog waits before it shows
 // need none.
 inline constexpr std::size_t kProgressBytes = 1u << 20;
@@ -50,7 +49,7 @@ class ImportSteps {
 public:
     ImportSteps(const ImportProgress* report, std::size_t total, int from = 0,
                 int to = kImportSteps);
-    // `done` units of the part are done; throws ImportCancelled.
+    // `done` units of the part are done; throws Cancelled.
     void at(std::size_t done) {
         if (done >= next_) report(done);
     }
@@ -64,7 +63,7 @@ private:
     std::size_t next_ = 0;
 };
 
-// The file's bytes; throws ImportError for a file that is not a regular file or
+// The file's bytes; throws Error for a file that is not a regular file or
 // is too large, the open error when it cannot be read.
 std::string readImportFile(const std::string& path);
 
@@ -77,7 +76,7 @@ enum class ImportKind { Kvtml, Csv, Apkg };
 // that names a collection; any other text is CSV.
 ImportKind importKindOf(const std::string& path, std::string_view bytes);
 
-// Throws ImportError naming the line of the first byte that is NUL or not
+// Throws Error naming the line of the first byte that is NUL or not
 // part of valid UTF-8.
 void checkUtf8Text(std::string_view bytes, ImportSteps* steps = nullptr);
 
@@ -182,38 +181,6 @@ std::string columnsLeftOutReport(const CsvRows& rows, const CsvChoice& choice,
                                  const std::vector<std::string>& names,
                                  const std::vector<int>& ignored = {});
 
-// The separator for a file: TAB for ".tsv" and ".tab", else the detected one.
-char separatorFor(const std::string& path, std::string_view text);
-
-// A CSV text read with the separator its file suggests, with the header and
-// the columns guessed; the learner may change the choice and read again.
-struct CsvSource {
-    CsvChoice choice;
-    CsvRows rows;
-    TextHeader header;
-    std::vector<std::string> names; // of the columns, by the header's "#columns:"
-    // Why the text is no valid CSV with this separator; then `rows` is empty.
-    std::string error;
-    // Columns that hold no field of a note (Anki's "#notetype column:",
-    // "#deck column:", "#tags column:", "#guid column:"), from 0.
-    std::vector<int> otherColumns;
-};
-// The names "#columns:" gives, split at the separator.
-std::vector<std::string> headerColumnNames(const TextHeader& header, char separator);
-// The header, columns and kind of base that the header lines and the records
-// suggest with the separator already chosen: columns that "#columns:" names
-// are taken by their names, and then no record is a header.
-void guessChoice(CsvSource& source);
-// Throws ImportError for text that is no UTF-8; text that is no valid CSV
-// with the separator gives the error in `error`. A separator the learner gave
-// is taken in place of the guess.
-CsvSource readCsvSource(const std::string& path, std::string_view text,
-                        const ImportProgress* progress = nullptr,
-                        std::optional<char> separator = std::nullopt);
-// The records of a UTF-8 text read with `separator`, and the guess of the rest.
-// A card separator given is taken in place of the guess.
-CsvSource csvSourceWith(std::string_view text, char separator, ImportSteps* steps = nullptr,
-                        std::optional<char> cardSeparator = std::nullopt);
 // Warns of a text read as a single record of many fields, as a deck whose
 // cards are separated by a character other than a line end becomes: "" when
 // there is none.
@@ -261,9 +228,9 @@ struct ImportedBase {
 class BaseBuilder {
 public:
     explicit BaseBuilder(std::size_t reserve = 0, bool wordList = false);
-    // Throws ImportError for the record after kMaxImportRecords.
+    // Throws Error for the record after kMaxImportRecords.
     void add(int line, const std::array<std::string_view, kTargetCount>& fields);
-    // Throws ImportError when no record held any text.
+    // Throws Error when no record held any text.
     ImportedBase finish();
 
 private:
@@ -278,11 +245,6 @@ private:
 SourceRecord wordListMarker();
 
 ImportedBase buildBase(const std::vector<SourceRecord>& records, bool wordList = false);
-// The base of a CSV text's records with the columns chosen, read one record
-// at a time.
-ImportedBase buildCsvBase(std::string_view text, const CsvChoice& choice,
-                          const ImportProgress* progress = nullptr);
-
 // The cell of a base that a source's field (UTF-8) for `target` becomes, as
 // BaseBuilder writes it; `lost` counts what Windows-1251 cannot hold.
 std::string importedCell(int target, std::string_view utf8, int* lost = nullptr);
@@ -298,4 +260,4 @@ std::string lostCharsReport(const ImportedBase& base);
 // each; "" when all is well.
 std::string importReport(const ImportedBase& base);
 
-} // namespace tools
+} // namespace exchange

@@ -1,5 +1,5 @@
-#include "tools/Csv.h"
-#include "tools/Markup.h"
+#include "exchange/CsvReader.h"
+#include "exchange/Html.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 
 using Fields = std::vector<std::vector<std::string>>;
 
-Fields fieldsOf(const std::vector<tools::CsvRow>& rows) {
+Fields fieldsOf(const std::vector<exchange::CsvRow>& rows) {
     Fields out;
     for (const auto& row : rows)
         out.push_back(row.fields);
@@ -49,12 +49,12 @@ TEST(CsvParser, FollowsTheQuotingRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(fieldsOf(tools::parseCsv(c.text, c.separator)), c.fields);
+        EXPECT_EQ(fieldsOf(exchange::parseCsv(c.text, c.separator)), c.fields);
     }
 }
 
 TEST(CsvParser, RecordsKnowTheLineTheyBeginOn) {
-    const auto rows = tools::parseCsv("a\n\n\"b\nc\"\r\nd\re", ',');
+    const auto rows = exchange::parseCsv("a\n\n\"b\nc\"\r\nd\re", ',');
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].line, 1);
     EXPECT_EQ(rows[1].line, 3);
@@ -76,9 +76,9 @@ TEST(CsvParser, MalformedQuotingIsRefusedNamingTheLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         try {
-            tools::parseCsv(c.text, ',');
+            exchange::parseCsv(c.text, ',');
             ADD_FAILURE() << "accepted";
-        } catch (const tools::ImportError& e) {
+        } catch (const exchange::Error& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
@@ -97,7 +97,7 @@ TEST(CsvParser, DetectsTheSeparatorOfTheFirstRecord) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(tools::detectSeparator(c.text), c.separator);
+        EXPECT_EQ(exchange::detectSeparator(c.text), c.separator);
     }
 }
 
@@ -109,7 +109,7 @@ namespace {
 TEST(CsvHeader, KeyValueLinesAtTheStartSayHowToReadTheText) {
     const std::string text = "\xEF\xBB\xBF#separator:Tab\r\n#html: true\n#tags column:3\n"
                              "Title:,Животни\nAuthor:\n#1 is no header line\ncat\tкотка\n";
-    const tools::TextHeader header = tools::readTextHeader(text);
+    const exchange::TextHeader header = exchange::readTextHeader(text);
     ASSERT_EQ(header.lines.size(), 5u);
     EXPECT_EQ(*header.find("separator"), "Tab");
     EXPECT_EQ(*header.find("html"), "true");
@@ -118,18 +118,18 @@ TEST(CsvHeader, KeyValueLinesAtTheStartSayHowToReadTheText) {
     EXPECT_EQ(*header.find("author"), "");
     EXPECT_EQ(header.find("deck"), nullptr);
     EXPECT_EQ(header.lineCount, 5);
-    const auto rows = tools::parseCsv(text, '\t');
+    const auto rows = exchange::parseCsv(text, '\t');
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].line, 6);
     EXPECT_EQ(rows[0].fields, (std::vector<std::string>{"#1 is no header line"}));
-    EXPECT_EQ(tools::detectSeparator(text), '\t');
-    EXPECT_EQ(tools::detectSeparator("#separator:semicolon\na,b,c;d\n"), ';');
-    EXPECT_EQ(tools::detectSeparator("#separator:|\na,b|c\n"), '|');
-    EXPECT_EQ(tools::detectSeparator("#separator:Pipe\na,b|c\n"), '|');
+    EXPECT_EQ(exchange::detectSeparator(text), '\t');
+    EXPECT_EQ(exchange::detectSeparator("#separator:semicolon\na,b,c;d\n"), ';');
+    EXPECT_EQ(exchange::detectSeparator("#separator:|\na,b|c\n"), '|');
+    EXPECT_EQ(exchange::detectSeparator("#separator:Pipe\na,b|c\n"), '|');
     // What is no header line: a word with a colon, a hash with no key.
-    EXPECT_TRUE(tools::readTextHeader("note: cats\n").lines.empty());
-    EXPECT_TRUE(tools::readTextHeader("#1: first\n").lines.empty());
-    EXPECT_TRUE(tools::readTextHeader("# :x\n").lines.empty());
+    EXPECT_TRUE(exchange::readTextHeader("note: cats\n").lines.empty());
+    EXPECT_TRUE(exchange::readTextHeader("#1: first\n").lines.empty());
+    EXPECT_TRUE(exchange::readTextHeader("# :x\n").lines.empty());
 }
 
 TEST(CsvHeader, AOneLineDeckWithSemicolonsBetweenItsCardsIsSplitThere) {
@@ -148,9 +148,9 @@ TEST(CsvHeader, AOneLineDeckWithSemicolonsBetweenItsCardsIsSplitThere) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(tools::detectCardSeparator(c.text, c.separator), c.card);
+        EXPECT_EQ(exchange::detectCardSeparator(c.text, c.separator), c.card);
     }
-    const auto rows = tools::parseCsv("dog\tкуче;\"c;t\"\tкотка;", '\t', ';');
+    const auto rows = exchange::parseCsv("dog\tкуче;\"c;t\"\tкотка;", '\t', ';');
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].fields, (std::vector<std::string>{"c;t", "котка"}));
 }
@@ -178,13 +178,13 @@ TEST(HtmlFields, TagsGoEntitiesAreDecodedAndSoundsDropped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.html);
-        EXPECT_EQ(tools::htmlToText(c.html), c.text);
-        EXPECT_LE(tools::htmlToText(c.html).size(), std::string_view(c.html).size());
+        EXPECT_EQ(exchange::htmlToText(c.html), c.text);
+        EXPECT_LE(exchange::htmlToText(c.html).size(), std::string_view(c.html).size());
     }
-    EXPECT_TRUE(tools::looksLikeHtml("котка<br>коте"));
-    EXPECT_TRUE(tools::looksLikeHtml("Tom &amp; Jerry"));
-    EXPECT_FALSE(tools::looksLikeHtml("Tom & Jerry"));
-    EXPECT_FALSE(tools::looksLikeHtml("a <tag> of no card program"));
+    EXPECT_TRUE(exchange::looksLikeHtml("котка<br>коте"));
+    EXPECT_TRUE(exchange::looksLikeHtml("Tom &amp; Jerry"));
+    EXPECT_FALSE(exchange::looksLikeHtml("Tom & Jerry"));
+    EXPECT_FALSE(exchange::looksLikeHtml("a <tag> of no card program"));
 }
 
 } // namespace

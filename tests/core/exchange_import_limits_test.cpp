@@ -3,9 +3,10 @@
 // records of a base, and the progress and cancelling of long work.
 #include "TestHelpers.h"
 
-#include "tools/Csv.h"
-#include "tools/Import.h"
-#include "tools/XmlShape.h"
+#include "exchange/CsvReader.h"
+#include "exchange/CsvSource.h"
+#include "exchange/Import.h"
+#include "exchange/XmlShape.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 template <typename F> std::string errorOf(F&& f) {
     try {
         f();
-    } catch (const tools::ImportError& e) {
+    } catch (const exchange::Error& e) {
         return e.what();
     }
     return "";
@@ -104,7 +105,7 @@ TEST(XmlShape, RefusesDeepNestingAndManyAttributesNamingTheLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(errorOf([&] { tools::checkXmlShape(c.text); }), c.error);
+        EXPECT_EQ(errorOf([&] { exchange::checkXmlShape(c.text); }), c.error);
     }
 }
 
@@ -112,8 +113,8 @@ TEST(CsvLimits, ARecordOfMoreThanAThousandColumnsIsRefused) {
     std::string thousand = "a";
     for (int i = 1; i < 1000; ++i)
         thousand += ",a";
-    EXPECT_EQ(tools::parseCsv("x\n" + thousand + "\n", ',').at(1).fields.size(), 1000u);
-    EXPECT_EQ(errorOf([&] { tools::parseCsv("x\n\"y\nz\"\n" + thousand + ",a\n", ','); }),
+    EXPECT_EQ(exchange::parseCsv("x\n" + thousand + "\n", ',').at(1).fields.size(), 1000u);
+    EXPECT_EQ(errorOf([&] { exchange::parseCsv("x\n\"y\nz\"\n" + thousand + ",a\n", ','); }),
               "Записът на ред 4 има повече от 1000 колони");
 }
 
@@ -122,10 +123,10 @@ TEST(ImportLimits, ABaseOfMoreThanTenMillionRecordsIsRefused) {
     text.reserve(20'000'004);
     for (int i = 0; i < 10'000'000; ++i)
         text += "a\n";
-    tools::CsvChoice choice{',', false, {0, -1, -1, -1, -1}};
-    EXPECT_EQ(tools::buildCsvBase(text, choice).records, 10'000'000);
+    exchange::CsvChoice choice{',', false, {0, -1, -1, -1, -1}};
+    EXPECT_EQ(exchange::buildCsvBase(text, choice).records, 10'000'000);
     text += "\n\nb\n";
-    EXPECT_EQ(errorOf([&] { tools::buildCsvBase(text, choice); }),
+    EXPECT_EQ(errorOf([&] { exchange::buildCsvBase(text, choice); }),
               "Записите във файла са повече от 10000000, най-многото за една база (ред 10000003)");
 }
 
@@ -135,26 +136,26 @@ TEST(ImportProgress, ReportsEachThousandthAndCancels) {
     std::string text;
     for (int i = 0; i < 50000; ++i)
         text += "word " + std::to_string(i) + ",дума\n";
-    const tools::CsvChoice choice{',', false, {0, 1, -1, -1, -1}};
+    const exchange::CsvChoice choice{',', false, {0, 1, -1, -1, -1}};
     std::vector<int> steps;
-    const tools::ImportProgress record = [&](int done) {
+    const exchange::ImportProgress record = [&](int done) {
         steps.push_back(done);
         return true;
     };
-    const auto base = tools::buildCsvBase(text, choice, &record);
+    const auto base = exchange::buildCsvBase(text, choice, &record);
     EXPECT_EQ(base.records, 50000);
     ASSERT_EQ(steps.size(), 1000u);
     for (int i = 0; i < 1000; ++i)
         EXPECT_EQ(steps[static_cast<std::size_t>(i)], i);
 
     steps.clear();
-    tools::readCsvSource("deck.csv", text, &record);
+    exchange::readCsvSource("deck.csv", text, &record);
     EXPECT_EQ(steps.size(), 1000u) << "the check of the text and its reading";
     EXPECT_EQ(steps.back(), 999);
 
     int calls = 0;
-    const tools::ImportProgress cancel = [&](int) { return ++calls < 10; };
-    EXPECT_THROW(tools::buildCsvBase(text, choice, &cancel), tools::ImportCancelled);
+    const exchange::ImportProgress cancel = [&](int) { return ++calls < 10; };
+    EXPECT_THROW(exchange::buildCsvBase(text, choice, &cancel), exchange::Cancelled);
     EXPECT_EQ(calls, 10);
 }
 

@@ -1,11 +1,12 @@
-#include "tools/XmlShape.h"
+#include "exchange/XmlShape.h"
 
 #include "base/Messages.h"
 #include "base/Text.h"
+#include "exchange/Error.h"
 
 #include <string>
 
-namespace tools {
+namespace exchange {
 
 namespace {
 
@@ -104,15 +105,15 @@ private:
                 continue;
             }
             if (ch == '=' && ++attributes > kMaxXmlAttributes)
-                throw ImportError(
+                throw Error(
                     base::fillIn(msg::kXmlTooManyAttributes,
                                  {std::to_string(line), std::to_string(kMaxXmlAttributes)}));
             if (ch == '<') return; // malformed: the reader reports it
             countLines(i_ + 1);
             if (ch == '>') {
                 if (text_[i_ - 2] != '/' && ++depth_ > kMaxXmlDepth)
-                    throw ImportError(base::fillIn(
-                        msg::kXmlTooDeep, {std::to_string(line), std::to_string(kMaxXmlDepth)}));
+                    throw Error(base::fillIn(msg::kXmlTooDeep,
+                                             {std::to_string(line), std::to_string(kMaxXmlDepth)}));
                 return;
             }
         }
@@ -131,4 +132,4 @@ void checkXmlShape(std::string_view text, ImportSteps* steps) {
     Scanner(text, steps).run();
 }
 
-} // namespace tools
+} // namespace exchange

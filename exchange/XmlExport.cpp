@@ -1,14 +1,15 @@
-#include "tools/XmlExport.h"
+#include "exchange/XmlExport.h"
 
 #include "base/Files.h"
 #include "tools/Markup.h"
 
-namespace tools {
+namespace exchange {
 
 namespace {
 
 void appendEscaped(std::string& out, char ch) {
-    if (const std::string_view entity = entityFor(ch, kTextSpecials); !entity.empty()) {
+    if (const std::string_view entity = tools::entityFor(ch, tools::kTextSpecials);
+        !entity.empty()) {
         out += entity;
         return;
     }
@@ -61,4 +62,4 @@ XmlExportResult exportSentencesXml(const std::string& currentDir) {
     return XmlExportResult::Saved;
 }
 
-} // namespace tools
+} // namespace exchange

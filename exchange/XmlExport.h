@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace tools {
+namespace exchange {
 
 // The document: the declaration, "<Data>", for every line its ENGLISH,
 // BULGARISH and TRANSKRIPTION elements, "</Data>", every line ended by CR LF.
@@ -29,4 +29,4 @@ enum class XmlExportResult {
 // written; the former output file then stays as it was.
 XmlExportResult exportSentencesXml(const std::string& currentDir);
 
-} // namespace tools
+} // namespace exchange

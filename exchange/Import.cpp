@@ -1,4 +1,4 @@
-#include "tools/Import.h"
+#include "exchange/Import.h"
 
 #include "base/Cp1251.h"
 #include "base/Files.h"
@@ -7,14 +7,15 @@
 #include "base/Record.h"
 #include "base/Search.h"
 #include "base/Text.h"
-#include "tools/Markup.h"
+#include "exchange/Error.h"
+#include "exchange/Html.h"
 #include "tools/WordList.h"
 
 #include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 
-namespace tools {
+namespace exchange {
 
 namespace {
 
@@ -121,9 +122,9 @@ std::string readImportFile(const std::string& path) {
     const std::string name = base::resolveName(path);
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) throw ImportError(base::fillIn(msg::kNotRegularFile, {path}));
+        if (!S_ISREG(st.st_mode)) throw Error(base::fillIn(msg::kNotRegularFile, {path}));
         if (st.st_size > kMaxImportBytes)
-            throw ImportError(
+            throw Error(
                 base::fillIn(msg::kTooLarge, {path, std::to_string(kMaxImportBytes >> 20)}));
     }
     return base::readChosenFile(name);
@@ -156,7 +157,7 @@ void ImportSteps::report(std::size_t done) {
     const int step = from_ + static_cast<int>(part);
     if (step != last_) {
         last_ = step;
-        if (!(*report_)(step)) throw ImportCancelled{};
+        if (!(*report_)(step)) throw Cancelled{};
     }
     // The first unit of the next thousandth.
     next_ =
@@ -168,10 +169,10 @@ void checkUtf8Text(std::string_view bytes, ImportSteps* steps) {
     for (std::size_t i = 0; i < bytes.size();) {
         if (steps) steps->at(i);
         const char ch = bytes[i];
-        if (ch == '\0') throw ImportError(base::fillIn(msg::kNulByte, {std::to_string(line)}));
+        if (ch == '\0') throw Error(base::fillIn(msg::kNulByte, {std::to_string(line)}));
         if (ch == '\n' || (ch == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++line;
         const std::size_t len = utf8SequenceLength(bytes, i);
-        if (len == 0) throw ImportError(base::fillIn(msg::kNotUtf8, {std::to_string(line)}));
+        if (len == 0) throw Error(base::fillIn(msg::kNotUtf8, {std::to_string(line)}));
         i += len;
     }
 }
@@ -340,94 +341,10 @@ ColumnMapping defaultColumns(const std::vector<CsvRow>& rows, bool header) {
     return defaultColumns(csvRows(rows), header);
 }
 
-char separatorFor(const std::string& path, std::string_view text) {
-    const std::string ext = lowerExtension(path);
-    if ((ext == "tsv" || ext == "tab") && !readTextHeader(text).find("separator")) return '\t';
-    return detectSeparator(text);
-}
-
-CsvSource readCsvSource(const std::string& path, std::string_view text,
-                        const ImportProgress* progress, std::optional<char> separator) {
-    ImportSteps checked(progress, text.size(), 0, kImportSteps / 4);
-    checkUtf8Text(text, &checked);
-    ImportSteps read(progress, text.size(), kImportSteps / 4, kImportSteps);
-    return csvSourceWith(text, separator ? *separator : separatorFor(path, text), &read);
-}
-
-CsvSource csvSourceWith(std::string_view text, char separator, ImportSteps* steps,
-                        std::optional<char> cardSeparator) {
-    CsvSource source;
-    source.header = readTextHeader(text);
-    source.choice.separator = separator;
-    source.choice.cardSeparator =
-        cardSeparator ? *cardSeparator : detectCardSeparator(text, separator);
-    try {
-        source.rows = csvRows(text, separator, steps, source.choice.cardSeparator);
-    } catch (const ImportError& e) {
-        source.error = e.what();
-        source.rows = {};
-    }
-    guessChoice(source);
-    return source;
-}
-
 std::string swallowedWarning(const CsvRows& rows) {
     // More fields than a base's line holds.
     if (rows.count != 1 || rows.width <= kTargetCount + 1) return "";
     return base::fillIn(msg::kOneRecordSwallows, {std::to_string(rows.width)});
-}
-
-std::vector<std::string> headerColumnNames(const TextHeader& header, char separator) {
-    std::vector<std::string> names;
-    const std::string* columns = header.find("columns");
-    if (!columns) return names;
-    for (std::size_t at = 0; names.size() < kMaxCsvColumns;) {
-        const std::size_t end = columns->find(separator, at);
-        names.push_back(base::trim(columns->substr(at, end - at)));
-        if (end == std::string::npos) break;
-        at = end + 1;
-    }
-    return names;
-}
-
-namespace {
-
-// A note's first three fields, the columns that hold no field left out.
-ColumnMapping noteColumns(const CsvRows& rows, const std::vector<int>& other) {
-    ColumnMapping columns = kNoColumns;
-    std::size_t t = 0;
-    for (int c = 0; c < rows.width && t < 3; ++c)
-        if (std::find(other.begin(), other.end(), c) == other.end()) columns[t++] = c;
-    return columns;
-}
-
-} // namespace
-
-void guessChoice(CsvSource& source) {
-    source.names = headerColumnNames(source.header, source.choice.separator);
-    ColumnMapping named = kNoColumns;
-    for (std::size_t c = 0; c < source.names.size(); ++c) {
-        const int target = targetOfHeaderName(source.names[c]);
-        if (target >= 0 && named[static_cast<std::size_t>(target)] < 0)
-            named[static_cast<std::size_t>(target)] = static_cast<int>(c);
-    }
-    // Columns named by a header line: the records are all data.
-    const bool byNames = named != kNoColumns;
-    source.choice.header = !byNames && !source.rows.empty() && looksLikeHeader(source.rows.front());
-    source.otherColumns.clear();
-    for (const char* key : {"notetype column", "deck column", "tags column", "guid column"})
-        if (const std::string* value = source.header.find(key))
-            if (const auto column = base::tryStrToInt(base::trim(*value)); column && *column > 0)
-                source.otherColumns.push_back(*column - 1);
-    source.choice.columns = byNames ? named
-                            : source.otherColumns.empty()
-                                ? defaultColumns(source.rows, source.choice.header)
-                                : noteColumns(source.rows, source.otherColumns);
-    const std::string* html = source.header.find("html");
-    source.choice.html =
-        html ? base::lowerAscii(base::trim(*html)) == "true" : source.rows.htmlCells > 0;
-    source.choice.wordList =
-        isWordListHint(kindHint(source.rows, source.choice, saidWordList(source.header)));
 }
 
 KindHint kindHint(const CsvRows& rows, const CsvChoice& choice, std::optional<bool> said) {
@@ -460,7 +377,7 @@ std::vector<SourceRecord> csvRecords(const std::vector<CsvRow>& rows, const CsvC
 }
 
 SourceRecord wordListMarker() {
-    const std::string header = base::cp1251ToUtf8(wordListHeader());
+    const std::string header = base::cp1251ToUtf8(tools::wordListHeader());
     const std::size_t first = header.find('\t');
     const std::size_t second = header.find('\t', first + 1);
     SourceRecord record;
@@ -495,8 +412,8 @@ void BaseBuilder::add(int line, const std::array<std::string_view, kTargetCount>
 
 void BaseBuilder::addLine(int line, const std::array<std::string_view, kTargetCount>& fields) {
     if (base_.records == kMaxImportRecords)
-        throw ImportError(base::fillIn(msg::kTooManyRecords,
-                                       {std::to_string(kMaxImportRecords), std::to_string(line)}));
+        throw Error(base::fillIn(msg::kTooManyRecords,
+                                 {std::to_string(kMaxImportRecords), std::to_string(line)}));
     int lost = 0;
     bool counters = true;
     for (int t = 0; t < kTargetCount; ++t) {
@@ -519,7 +436,7 @@ void BaseBuilder::addLine(int line, const std::array<std::string_view, kTargetCo
 }
 
 ImportedBase BaseBuilder::finish() {
-    if (base_.records == 0) throw ImportError(std::string(msg::kNoRecords));
+    if (base_.records == 0) throw Error(std::string(msg::kNoRecords));
     return std::move(base_);
 }
 
@@ -530,36 +447,6 @@ ImportedBase buildBase(const std::vector<SourceRecord>& records, bool wordList) 
         for (std::size_t t = 0; t < fields.size(); ++t)
             fields[t] = record.fields[t];
         builder.add(record.line, fields);
-    }
-    return builder.finish();
-}
-
-ImportedBase buildCsvBase(std::string_view text, const CsvChoice& choice,
-                          const ImportProgress* progress) {
-    // A line of the base holds the record's mapped fields (no longer in
-    // Windows-1251 than in UTF-8) and seven bytes more; a record takes two
-    // bytes of the text at least.
-    std::size_t repeats = 1;
-    for (const int c : choice.columns)
-        if (c >= 0)
-            repeats = std::max<std::size_t>(
-                repeats, static_cast<std::size_t>(
-                             std::count(choice.columns.begin(), choice.columns.end(), c)));
-    const std::size_t records =
-        std::min<std::size_t>(text.size() / 2 + 1, static_cast<std::size_t>(kMaxImportRecords));
-    BaseBuilder builder(repeats * text.size() + 7 * records, choice.wordList);
-    ImportSteps steps(progress, text.size());
-    CsvReader reader(text, choice.separator, choice.cardSeparator);
-    std::array<std::string, kTargetCount> plain;
-    for (bool first = true; reader.next(); first = false) {
-        if (!(first && choice.header)) {
-            auto fields = mappedFields(reader.fields(), choice.columns);
-            if (choice.html)
-                for (std::size_t t = 0; t < fields.size(); ++t)
-                    fields[t] = plain[t] = htmlToText(fields[t]);
-            builder.add(reader.line(), fields);
-        }
-        steps.at(reader.offset());
     }
     return builder.finish();
 }
@@ -626,4 +513,4 @@ std::string importReport(const ImportedBase& base) {
     return report;
 }
 
-} // namespace tools
+} // namespace exchange

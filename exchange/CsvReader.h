@@ -4,19 +4,13 @@
 // quote, a doubled quote inside it stands for one quote, and separators and
 // line ends inside it belong to the field. A quote elsewhere in a field is an
 // ordinary character.
-#include <stdexcept>
+#include "exchange/Error.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tools {
-
-// Text that is no valid CSV: the message is a Bulgarian text (UTF-8) naming
-// the line.
-class ImportError : public std::runtime_error {
-public:
-    explicit ImportError(const std::string& message) : std::runtime_error(message) {}
-};
+namespace exchange {
 
 struct CsvRow {
     int line = 0; // the line the record begins on, counted from 1
@@ -54,7 +48,7 @@ TextHeader readTextHeader(std::string_view text);
 //
 // Records end at CR LF, a lone CR or a lone LF outside quotes; the last one
 // needs no line end. Empty lines hold no record. A UTF-8 byte-order mark and
-// the header lines at the start are skipped. Throws ImportError for a quote left open at the end
+// the header lines at the start are skipped. Throws Error for a quote left open at the end
 // of the text, for a character other than a blank, the separator or a line
 // end after a closing quote, and for a record of more than kMaxCsvColumns
 // fields.
@@ -109,4 +103,4 @@ char detectCardSeparator(std::string_view text, char separator);
 // of ';' and ',' it holds more often, ',' on a tie.
 char detectSeparator(std::string_view text);
 
-} // namespace tools
+} // namespace exchange

@@ -2,14 +2,12 @@
 // Anki's deck packages (.apkg): a ZIP that holds the collection, an SQLite
 // database: "collection.anki2" or "collection.anki21", or in newer Anki
 // "collection.anki21b" compressed with zstd. The import reads its notes'
-// fields; the export writes a base as one.
-#include "base/Grid.h"
-
+// fields; the export writes a base as one (exchange/ApkgWriter.h).
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace tools {
+namespace exchange {
 
 // A collection unpacked from a package is at most this large, and at most
 // kMaxPackageRatio times the package: a ZIP or zstd bomb is refused as it
@@ -23,16 +21,9 @@ bool looksLikeZip(std::string_view bytes);
 // The notes of the package as a text of TAB-separated fields, one note a
 // line, after header lines that say so ("#separator:tab", "#html:true" and,
 // where the collection names the first note's fields, "#columns:"): the CSV
-// import reads it as it reads Anki's own text. Throws ImportError for a file
+// import reads it as it reads Anki's own text. Throws Error for a file
 // that is no Anki package, a collection too large, and a database that is
 // damaged or takes too long to read.
 std::string apkgNotesText(std::string_view package);
 
-// The package of the table's exported rows (Export.h): one note a row, of a
-// note type with the fields English, Bulgarian and Transcription, whose card
-// shows English on the front and Bulgarian and the transcription on the back,
-// in a deck named `deckName` (UTF-8); texts as HTML, in the legacy collection
-// "collection.anki2" that every Anki reads.
-std::string apkgBytes(const base::Grid& table, std::string_view deckName);
-
-} // namespace tools
+} // namespace exchange

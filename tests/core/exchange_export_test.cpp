@@ -2,9 +2,12 @@
 
 #include "base/Cp1251.h"
 #include "base/Errors.h"
-#include "tools/Export.h"
-#include "tools/Import.h"
-#include "tools/Kvtml.h"
+#include "exchange/CsvSource.h"
+#include "exchange/Export.h"
+#include "exchange/Import.h"
+#include "exchange/Kvtml.h"
+#include "exchange/KvtmlWriter.h"
+#include "exchange/TsvWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +35,10 @@ TEST(ExportTsv, FiveFieldsInUtf8QuotesDoubledInQuotedFields) {
                                "\t\t\t\t\t\r\n" // a cleared record is not exported
                                "say \"hi\"\tкажи \"здрасти\"\t\t\t\t\r\n"
                                "a,b;c\t&<>\n");
-    EXPECT_EQ(tools::tsvText(table), tsvHead("sentences") +
-                                         "dog\tкуче\tдог\t3\t-1\n"
-                                         "\"say \"\"hi\"\"\"\t\"кажи \"\"здрасти\"\"\"\t\t\t\n"
-                                         "a,b;c\t&<>\t\t\t\n");
+    EXPECT_EQ(exchange::tsvText(table), tsvHead("sentences") +
+                                            "dog\tкуче\tдог\t3\t-1\n"
+                                            "\"say \"\"hi\"\"\"\t\"кажи \"\"здрасти\"\"\"\t\t\t\n"
+                                            "a,b;c\t&<>\t\t\t\n");
 }
 
 TEST(ExportTsv, ReadsBackAsTheSameRecordsCountersIncluded) {
@@ -44,10 +47,10 @@ TEST(ExportTsv, ReadsBackAsTheSameRecordsCountersIncluded) {
                               " blanks \t Ёж ѓ \x98 \t\x01\t\t0\t\r\n";
     base::Grid table;
     table.load(lines);
-    const std::string tsv = tools::tsvText(table);
-    const auto source = tools::readCsvSource("out.tsv", tsv);
+    const std::string tsv = exchange::tsvText(table);
+    const auto source = exchange::readCsvSource("out.tsv", tsv);
     EXPECT_FALSE(source.choice.header);
-    const auto base = tools::buildCsvBase(tsv, source.choice);
+    const auto base = exchange::buildCsvBase(tsv, source.choice);
     EXPECT_EQ(base.bytes, lines);
     EXPECT_EQ(base.lostChars, 0);
 }
@@ -60,8 +63,8 @@ TEST(ExportTsv, AFirstRecordLikeAHeaderLineStaysARecord) {
         SCOPED_TRACE(first);
         base::Grid table;
         table.load(std::string(first) + "\r\ndog\tкуче\r\n");
-        const std::string tsv = tools::tsvText(table);
-        const auto source = tools::readCsvSource("out.tsv", tsv);
+        const std::string tsv = exchange::tsvText(table);
+        const auto source = exchange::readCsvSource("out.tsv", tsv);
         ASSERT_EQ(source.rows.size(), 2u) << tsv;
         EXPECT_EQ(source.rows.front().fields[0],
                   std::string(first).substr(0, std::string(first).find('\t')));
@@ -71,7 +74,7 @@ TEST(ExportTsv, AFirstRecordLikeAHeaderLineStaysARecord) {
 TEST(ExportKvtml, CountersAreTheErrorCountsOfTheTranslationsAskedFor) {
     const auto table =
         tableOf("cat\tкотка\t\t3\t-1\r\ndog\tкуче\t\t$10\tx\r\nsun\tслънце\t\t\t\t\r\n");
-    const std::string xml = tools::kvtmlText(table, "t");
+    const std::string xml = exchange::kvtmlText(table, "t");
     EXPECT_NE(xml.find("<text>cat</text>\n    <grade fromid=\"1\"><errorcount>-1</errorcount>"
                        "</grade>\n   </translation>\n   <translation id=\"1\">\n    "
                        "<text>котка</text>\n    <grade fromid=\"0\"><errorcount>3</errorcount>"
@@ -86,7 +89,7 @@ TEST(ExportKvtml, CountersAreTheErrorCountsOfTheTranslationsAskedFor) {
 
 TEST(ExportKvtml, EscapesTextsAndKeepsEveryRowInOneLesson) {
     const auto table = tableOf("Tom & Jerry\t<b>\tтом\r\n\t\t\t\t\t\r\ncat\tкотка\t\t\t\t\r\n");
-    const std::string xml = tools::kvtmlText(table, "A & B");
+    const std::string xml = exchange::kvtmlText(table, "A & B");
     EXPECT_NE(xml.find("<title>A &amp; B</title>"), std::string::npos);
     EXPECT_NE(xml.find("  <entry id=\"0\">\n   <translation id=\"0\">\n    <text>Tom &amp; "
                        "Jerry</text>\n    <pronunciation>том</pronunciation>\n   </translation>\n"
@@ -108,7 +111,7 @@ TEST(ExportKvtml, ControlBytesBecomeQuestionMarksAndAreCounted) {
     table.load("a\x01"
                "b\tc\x1F\td\x7F\r\n");
     int replaced = 0;
-    const std::string xml = tools::kvtmlText(table, "t", &replaced);
+    const std::string xml = exchange::kvtmlText(table, "t", &replaced);
     EXPECT_EQ(replaced, 2);
     EXPECT_NE(xml.find("<text>a?b</text>"), std::string::npos);
     EXPECT_NE(xml.find("<text>c?</text>"), std::string::npos);
@@ -120,7 +123,7 @@ TEST(ExportKvtml, IsValidAgainstTheVocabularyStructure) {
     const auto table = tableOf("Tom & Jerry\t<b> \"q\" 'a'\t]]>\r\nÀ\t\r\n\t\t\t5\t\t\r\n"
                                "x\x01y\tz\x98\t\r\n");
     const std::string file = dir.file("deck.kvtml");
-    const auto result = tools::exportTable(table, file, "Заглавие <1>");
+    const auto result = exchange::exportTable(table, file, "Заглавие <1>");
     EXPECT_EQ(result.records, 4);
     EXPECT_EQ(result.replaced, 1);
     const auto [status, output] = testutil::runCommand(
@@ -128,7 +131,7 @@ TEST(ExportKvtml, IsValidAgainstTheVocabularyStructure) {
         "' 2>&1");
     EXPECT_EQ(status, 0) << output;
     // An empty table is a valid document too.
-    tools::exportTable(base::Grid(), file, "");
+    exchange::exportTable(base::Grid(), file, "");
     EXPECT_EQ(testutil::runCommand("xmllint --noout --nonet --dtdvalid '" TRAINER_TEST_DATA_DIR
                                    "/kvtml2.dtd' '" +
                                    file + "'")
@@ -139,17 +142,17 @@ TEST(ExportKvtml, IsValidAgainstTheVocabularyStructure) {
 TEST(ExportFile, KindByExtensionThroughTheAtomicWriter) {
     testutil::TempDir dir;
     const auto table = tableOf("dog\tкуче\r\n");
-    EXPECT_EQ(tools::exportTable(table, dir.file("Out.TSV"), "t").records, 1);
+    EXPECT_EQ(exchange::exportTable(table, dir.file("Out.TSV"), "t").records, 1);
     EXPECT_EQ(readBytes(dir.file("Out.TSV")), tsvHead("sentences") + "dog\tкуче\t\t\t\n");
     try {
-        tools::exportTable(table, dir.file("out.DBT"), "t");
+        exchange::exportTable(table, dir.file("out.DBT"), "t");
         ADD_FAILURE();
-    } catch (const tools::ImportError& e) {
+    } catch (const exchange::Error& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Непознат вид файл за изнасяне: „" + dir.file("out.DBT") +
                       "“ (името трябва да завършва на .kvtml, .tsv или .apkg)");
     }
-    EXPECT_THROW(tools::exportTable(table, dir.file("no/such/folder.tsv"), "t"),
+    EXPECT_THROW(exchange::exportTable(table, dir.file("no/such/folder.tsv"), "t"),
                  base::PlatformError);
 }
 

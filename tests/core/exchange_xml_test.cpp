@@ -2,7 +2,7 @@
 
 #include "base/Cp1251.h"
 #include "base/Errors.h"
-#include "tools/XmlExport.h"
+#include "exchange/XmlExport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +24,20 @@ TEST(XmlExport, WritesTheDeclarationTheDataElementAndThreeLinesPerRecord) {
     const base::LineList lines({"Hello how are you?\t" + utf8ToCp1251("Здрасти как си ти?") + "\t" +
                                     utf8ToCp1251("хелло хау аре юу") + "\t3\t0\t",
                                 "a\tb\tc"});
-    EXPECT_EQ(tools::sentencesXml(lines), kDeclaration +
-                                              "\r\n<Data>\r\n"
-                                              "  <ENGLISH>Hello how are you?</ENGLISH>\r\n"
-                                              "  <BULGARISH>" +
-                                              utf8ToCp1251("Здрасти как си ти?") +
-                                              "</BULGARISH>\r\n"
-                                              "  <TRANSKRIPTION>" +
-                                              utf8ToCp1251("хелло хау аре юу") +
-                                              "30</TRANSKRIPTION>\r\n"
-                                              "  <ENGLISH>a</ENGLISH>\r\n"
-                                              "  <BULGARISH>b</BULGARISH>\r\n"
-                                              "  <TRANSKRIPTION>c</TRANSKRIPTION>\r\n"
-                                              "</Data>\r\n");
-    EXPECT_EQ(tools::sentencesXml(base::LineList()), kDeclaration + "\r\n<Data>\r\n</Data>\r\n");
+    EXPECT_EQ(exchange::sentencesXml(lines), kDeclaration +
+                                                 "\r\n<Data>\r\n"
+                                                 "  <ENGLISH>Hello how are you?</ENGLISH>\r\n"
+                                                 "  <BULGARISH>" +
+                                                 utf8ToCp1251("Здрасти как си ти?") +
+                                                 "</BULGARISH>\r\n"
+                                                 "  <TRANSKRIPTION>" +
+                                                 utf8ToCp1251("хелло хау аре юу") +
+                                                 "30</TRANSKRIPTION>\r\n"
+                                                 "  <ENGLISH>a</ENGLISH>\r\n"
+                                                 "  <BULGARISH>b</BULGARISH>\r\n"
+                                                 "  <TRANSKRIPTION>c</TRANSKRIPTION>\r\n"
+                                                 "</Data>\r\n");
+    EXPECT_EQ(exchange::sentencesXml(base::LineList()), kDeclaration + "\r\n<Data>\r\n</Data>\r\n");
 }
 
 TEST(XmlExport, FieldsGoIntoTheirElementsEscapedAndUntrimmed) {
@@ -61,7 +61,7 @@ TEST(XmlExport, FieldsGoIntoTheirElementsEscapedAndUntrimmed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(tools::sentencesXml(base::LineList({c.line})),
+        EXPECT_EQ(exchange::sentencesXml(base::LineList({c.line})),
                   kDeclaration + "\r\n<Data>\r\n  <ENGLISH>" + c.english +
                       "</ENGLISH>\r\n  <BULGARISH>" + c.bulgarian +
                       "</BULGARISH>\r\n  <TRANSKRIPTION>" + c.transcription +
@@ -92,7 +92,7 @@ TEST(XmlExport, AnXmlParserReadsHostileTextsBackInTheDeclaredEncoding) {
 
     TempDir dir;
     const std::string file = dir.file("default.xml");
-    writeBytes(file, tools::sentencesXml(base::LineList(lines)));
+    writeBytes(file, exchange::sentencesXml(base::LineList(lines)));
     const auto [status, errors] = testutil::runCommand("xmllint --noout '" + file + "' 2>&1");
     ASSERT_EQ(status, 0) << errors;
 
@@ -123,22 +123,22 @@ protected:
 TEST_F(XmlExportFiles, ReadsSentencesOfTheGivenFolderAndReplacesTheOutput) {
     writeBytes(dir.file("sentences.DBT"), "a\tb\tc\r\n");
     writeBytes(output, "old and much longer content than the new one\r\n");
-    EXPECT_EQ(tools::exportSentencesXml(dir.path()), tools::XmlExportResult::Saved);
-    EXPECT_EQ(readBytes(output), tools::sentencesXml(base::LineList({"a\tb\tc"})));
+    EXPECT_EQ(exchange::exportSentencesXml(dir.path()), exchange::XmlExportResult::Saved);
+    EXPECT_EQ(readBytes(output), exchange::sentencesXml(base::LineList({"a\tb\tc"})));
 }
 
 TEST_F(XmlExportFiles, NamesMatchWithoutRegardToLetterCase) {
     TempDir other;
     writeBytes(other.file("SENTENCES.dbt"), "a\tb\tc\r\n");
     std::filesystem::create_directory(other.file("Working"));
-    EXPECT_EQ(tools::exportSentencesXml(other.path()), tools::XmlExportResult::Saved);
+    EXPECT_EQ(exchange::exportSentencesXml(other.path()), exchange::XmlExportResult::Saved);
     EXPECT_EQ(readBytes(other.file("Working/default.xml")),
-              tools::sentencesXml(base::LineList({"a\tb\tc"})));
+              exchange::sentencesXml(base::LineList({"a\tb\tc"})));
 }
 
 TEST_F(XmlExportFiles, WithoutInputNothingIsWritten) {
     writeBytes(dir.file("words.DBT"), "a\tb\tc\r\n");
-    EXPECT_EQ(tools::exportSentencesXml(dir.path()), tools::XmlExportResult::NoInput);
+    EXPECT_EQ(exchange::exportSentencesXml(dir.path()), exchange::XmlExportResult::NoInput);
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("working")));
 }
 
@@ -146,7 +146,7 @@ TEST_F(XmlExportFiles, AMissingFolderIsACreateErrorAndIsNotCreated) {
     TempDir bare;
     writeBytes(bare.file("sentences.DBT"), "a\tb\tc\r\n");
     try {
-        tools::exportSentencesXml(bare.path());
+        exchange::exportSentencesXml(bare.path());
         FAIL() << "no error";
     } catch (const base::PlatformError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + bare.path() +
@@ -162,7 +162,7 @@ TEST_F(XmlExportFiles, AFailedWriteKeepsTheFormerOutput) {
     {
         testutil::Unprivileged nobody;
         try {
-            tools::exportSentencesXml(dir.path());
+            exchange::exportSentencesXml(dir.path());
             ADD_FAILURE() << "no error";
         } catch (const base::PlatformError& e) {
             EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + output + "\". ", 0), 0u)
@@ -179,7 +179,7 @@ TEST_F(XmlExportFiles, AnUnreadableInputIsAnOpenErrorAndNothingIsWritten) {
     {
         testutil::Unprivileged nobody;
         try {
-            tools::exportSentencesXml(dir.path());
+            exchange::exportSentencesXml(dir.path());
             ADD_FAILURE() << "no error";
         } catch (const base::PlatformError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(

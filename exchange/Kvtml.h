@@ -2,13 +2,13 @@
 // KDE's vocabulary XML, version 2: the parts an import reads, the rule that
 // makes records of them, and the document an export writes.
 #include "base/Grid.h"
-#include "tools/Import.h"
+#include "exchange/Import.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tools {
+namespace exchange {
 
 // What the XML reader hands over, texts in UTF-8.
 struct KvtmlIdentifier {
@@ -93,13 +93,4 @@ inline constexpr std::string_view kWordListCategory = "WORDS";
 // import does not take short sentences for a word list's cards.
 inline constexpr std::string_view kSentenceListCategory = "SENTENCES";
 
-// The document of the table's exported rows (Export.h): two identifiers
-// (English "en", Bulgarian "bg"), the word-list or sentence-list category, one
-// entry per row with its English text, pronunciation (the transcription) and
-// Bulgarian text, each counter that is an integer as the error count of the
-// translation its question asks for, and one lesson named `title`, in
-// practice, that holds every entry. Bytes that no XML text may hold (controls other than
-// TAB, CR and LF) become "?" and are counted in `replaced`.
-std::string kvtmlText(const base::Grid& table, std::string_view titleUtf8, int* replaced = nullptr);
-
-} // namespace tools
+} // namespace exchange

@@ -5,9 +5,11 @@
 
 #include "base/Cp1251.h"
 #include "base/Grid.h"
-#include "tools/Apkg.h"
-#include "tools/Csv.h"
-#include "tools/Import.h"
+#include "exchange/ApkgReader.h"
+#include "exchange/ApkgWriter.h"
+#include "exchange/CsvReader.h"
+#include "exchange/CsvSource.h"
+#include "exchange/Import.h"
 
 #include <gtest/gtest.h>
 
@@ -87,8 +89,8 @@ std::string legacyCollection(const std::vector<std::string>& notes) {
 
 std::string errorOf(const std::string& package) {
     try {
-        tools::apkgNotesText(package);
-    } catch (const tools::ImportError& e) {
+        exchange::apkgNotesText(package);
+    } catch (const exchange::Error& e) {
         return e.what();
     }
     return "(no error)";
@@ -101,7 +103,7 @@ TEST(AnkiPackage, TheLegacyCollectionsNotesBecomeAnkisText) {
                                                 "куче\x1f"
                                                 "дог"})},
          {"media", "{}"}});
-    EXPECT_EQ(tools::apkgNotesText(package),
+    EXPECT_EQ(exchange::apkgNotesText(package),
               "#separator:tab\n#html:true\ncat\t<b>котка</b>\n\"say \"\"hi\"\"\"\t\"кажи\tго\"\n"
               "dog\tкуче\tдог\n");
 }
@@ -128,15 +130,15 @@ TEST(AnkiPackage, TheNewerCollectionIsReadFirstWithItsFieldNames) {
          {"collection.anki21b", zstdOf(newer)},
          {"meta", std::string("\x08\x03", 2)},
          {"media", zstdOf("")}});
-    const std::string text = tools::apkgNotesText(package);
+    const std::string text = exchange::apkgNotesText(package);
     EXPECT_EQ(text, "#separator:tab\n#html:true\n#columns:English\tBulgarian\nmoon\tлуна&nbsp;\n"
                     "sun\tслънце\n");
     // Read as the import reads it: by the names, HTML made plain.
-    const auto source = tools::readCsvSource("notes.txt", text);
-    EXPECT_EQ(source.choice.columns, (tools::ColumnMapping{0, 1, -1, -1, -1}));
+    const auto source = exchange::readCsvSource("notes.txt", text);
+    EXPECT_EQ(source.choice.columns, (exchange::ColumnMapping{0, 1, -1, -1, -1}));
     EXPECT_TRUE(source.choice.html);
     EXPECT_EQ(
-        tools::buildCsvBase(text, source.choice).bytes,
+        exchange::buildCsvBase(text, source.choice).bytes,
         testutil::cp("WORDS\tдуми\tуордс\t\t\t\r\nmoon\tлуна\t\t\t\t\r\nsun\tслънце\t\t\t\t\r\n"));
 }
 
@@ -189,12 +191,12 @@ TEST(AnkiPackage, OurExportReadsBackWithEveryText) {
     base::Grid table;
     table.load(testutil::cp("WORDS\tдуми\tуордс\t\t\t\r\ncat\tкотка\tкет\t3\t\t\r\n"
                             "Tom & <b>\t\"Том\" и\tтом\t\t\t\r\n"));
-    const std::string package = tools::apkgBytes(table, "Думи");
-    const std::string text = tools::apkgNotesText(package);
+    const std::string package = exchange::apkgBytes(table, "Думи");
+    const std::string text = exchange::apkgNotesText(package);
     EXPECT_EQ(text, "#separator:tab\n#html:true\ncat\tкотка\tкет\n"
                     "Tom &amp; &lt;b&gt;\t\"\"\"Том\"\" и\"\tтом\n");
-    const auto source = tools::readCsvSource("notes.txt", text);
-    EXPECT_EQ(tools::buildCsvBase(text, source.choice).bytes,
+    const auto source = exchange::readCsvSource("notes.txt", text);
+    EXPECT_EQ(exchange::buildCsvBase(text, source.choice).bytes,
               testutil::cp("WORDS\tдуми\tуордс\t\t\t\r\ncat\tкотка\tкет\t\t\t\r\n"
                            "Tom & <b>\t\"Том\" и\tтом\t\t\t\r\n"));
 }

@@ -1,9 +1,9 @@
-#include "tools/Csv.h"
+#include "exchange/CsvReader.h"
 
 #include "base/Messages.h"
 #include "base/Text.h"
 
-namespace tools {
+namespace exchange {
 
 namespace {
 
@@ -12,8 +12,8 @@ std::string_view withoutBom(std::string_view text) {
     return text;
 }
 
-ImportError lineError(std::string_view text, int line) {
-    return ImportError(base::fillIn(text, {std::to_string(line)}));
+Error lineError(std::string_view text, int line) {
+    return Error(base::fillIn(text, {std::to_string(line)}));
 }
 
 std::string_view withoutSeparator(std::string_view value) {
@@ -143,8 +143,8 @@ bool CsvReader::next() {
     unquoted_.clear();
     for (;;) {
         if (spans_.size() == kMaxCsvColumns)
-            throw ImportError(base::fillIn(
-                msg::kTooManyColumns, {std::to_string(line_), std::to_string(kMaxCsvColumns)}));
+            throw Error(base::fillIn(msg::kTooManyColumns,
+                                     {std::to_string(line_), std::to_string(kMaxCsvColumns)}));
         if (i_ < n && text_[i_] == '"') {
             spans_.push_back(quotedField());
             while (i_ < n && text_[i_] == ' ' && separator_ != ' ')
@@ -212,9 +212,9 @@ char detectSeparator(std::string_view text) {
     return semicolons > commas ? ';' : ',';
 }
 
-} // namespace tools
+} // namespace exchange
 
-namespace tools {
+namespace exchange {
 
 char detectCardSeparator(std::string_view text, char separator) {
     text = withoutBom(text);
@@ -240,4 +240,4 @@ char detectCardSeparator(std::string_view text, char separator) {
     return cards >= 2 ? ';' : 0;
 }
 
-} // namespace tools
+} // namespace exchange

@@ -2,8 +2,9 @@
 
 #include "base/Cp1251.h"
 #include "base/Errors.h"
-#include "tools/Import.h"
-#include "tools/Kvtml.h"
+#include "exchange/CsvSource.h"
+#include "exchange/Import.h"
+#include "exchange/Kvtml.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +13,23 @@
 namespace {
 
 using base::utf8ToCp1251;
-using tools::ImportError;
+using exchange::Error;
 
 template <typename F> std::string errorOf(F&& f) {
     try {
         f();
-    } catch (const ImportError& e) {
+    } catch (const Error& e) {
         return e.what();
     }
     return "(no error)";
 }
 
-tools::SourceRecord record(int line, std::array<std::string, 5> fields) {
+exchange::SourceRecord record(int line, std::array<std::string, 5> fields) {
     return {line, std::move(fields)};
 }
 
 TEST(ImportBase, WritesSixFieldsARecordInWindows1251) {
-    const auto base = tools::buildBase({
+    const auto base = exchange::buildBase({
         record(1, {"dog", "куче", "дог", "2", "-1"}),
         record(2, {"", "", "", "", ""}), // no text: no record
         record(3, {"cat", "котка", "", "", ""}),
@@ -37,17 +38,17 @@ TEST(ImportBase, WritesSixFieldsARecordInWindows1251) {
                               utf8ToCp1251("котка") + "\t\t\t\t\r\n");
     EXPECT_EQ(base.records, 2);
     EXPECT_EQ(base.lostChars, 0);
-    EXPECT_EQ(tools::lostCharsReport(base), "");
+    EXPECT_EQ(exchange::lostCharsReport(base), "");
 }
 
 TEST(ImportBase, LineBreaksAndTabsInFieldsBecomeBlanks) {
     const auto base =
-        tools::buildBase({record(1, {"a\tb", "c\r\nd", "e\nf\rg", "", std::string("h\0i", 3)})});
+        exchange::buildBase({record(1, {"a\tb", "c\r\nd", "e\nf\rg", "", std::string("h\0i", 3)})});
     EXPECT_EQ(base.bytes, "a b\tc  d\te f g\t\th i\t\r\n");
 }
 
 TEST(ImportBase, LettersWindows1251LacksBecomeTheirBaseLetterAndOnlyTheRestIsCounted) {
-    const auto base = tools::buildBase({
+    const auto base = exchange::buildBase({
         record(4, {"naïve café", "наивно", "", "", ""}), // ï and é become i and e
         record(9, {"ok", "добре?", "", "", ""}),         // a real "?" is no loss
         record(12, {"日本", "Япония", "", "", ""}),
@@ -59,19 +60,20 @@ TEST(ImportBase, LettersWindows1251LacksBecomeTheirBaseLetterAndOnlyTheRestIsCou
     EXPECT_NE(base.bytes.find("??\t" + utf8ToCp1251("Япония") + "\t"), std::string::npos);
     EXPECT_NE(base.bytes.find("Strasse\t" + utf8ToCp1251("улица, и, добре") + "\t"),
               std::string::npos);
-    EXPECT_EQ(tools::lostCharsReport(base),
+    EXPECT_EQ(exchange::lostCharsReport(base),
               "2 знака не се побират в Windows-1251 и ще бъдат записани като „?“ (ред 12)");
 
-    EXPECT_EQ(tools::lostCharsReport(tools::buildBase({record(3, {"ü€", "", "", "", ""})})), "");
-    EXPECT_EQ(tools::lostCharsReport(tools::buildBase({record(3, {"ǂ", "", "", "", ""})})),
+    EXPECT_EQ(exchange::lostCharsReport(exchange::buildBase({record(3, {"ü€", "", "", "", ""})})),
+              "");
+    EXPECT_EQ(exchange::lostCharsReport(exchange::buildBase({record(3, {"ǂ", "", "", "", ""})})),
               "1 знак не се побира в Windows-1251 и ще бъде записан като „?“ (ред 3)");
-    EXPECT_EQ(tools::lostCharsReport(tools::buildBase({record(5, {"中文", "", "", "", ""})})),
+    EXPECT_EQ(exchange::lostCharsReport(exchange::buildBase({record(5, {"中文", "", "", "", ""})})),
               "2 знака не се побират в Windows-1251 и ще бъдат записани като „?“ (ред 5)");
 
-    std::vector<tools::SourceRecord> many;
+    std::vector<exchange::SourceRecord> many;
     for (int i = 1; i <= 25; ++i)
         many.push_back(record(i, {"日", "", "", "", ""}));
-    const std::string report = tools::lostCharsReport(tools::buildBase(many));
+    const std::string report = exchange::lostCharsReport(exchange::buildBase(many));
     EXPECT_NE(report.find("(редове 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, "
                           "19, 20 и още 5)"),
               std::string::npos);
@@ -79,7 +81,7 @@ TEST(ImportBase, LettersWindows1251LacksBecomeTheirBaseLetterAndOnlyTheRestIsCou
 
 // A pronunciation in IPA is no Cyrillic transcription: left out, and said.
 TEST(ImportBase, AnIpaPronunciationIsLeftEmptyAndNamed) {
-    const auto base = tools::buildBase({
+    const auto base = exchange::buildBase({
         record(2, {"Japan", "Япония", "dʒəˈpæn", "", ""}),
         record(3, {"cat", "котка", "кет", "", ""}),
         record(4, {"think", "мисля", "θɪŋk", "", ""}),
@@ -87,16 +89,17 @@ TEST(ImportBase, AnIpaPronunciationIsLeftEmptyAndNamed) {
     EXPECT_EQ(base.bytes, utf8ToCp1251("Japan\tЯпония\t\t\t\t\r\ncat\tкотка\tкет\t\t\t\r\n"
                                        "think\tмисля\t\t\t\t\r\n"));
     EXPECT_EQ(base.lostChars, 0);
-    EXPECT_EQ(tools::importReport(base), "Произношението в IPA не е транскрипция на кирилица и е "
-                                         "оставено празно (редове 2, 4)");
+    EXPECT_EQ(exchange::importReport(base),
+              "Произношението в IPA не е транскрипция на кирилица и е "
+              "оставено празно (редове 2, 4)");
     for (const char* ipa : {"ˈkæt", "ʃip", "ðə", "siː", "θɪn", "sɪŋ"})
-        EXPECT_TRUE(tools::isIpa(ipa)) << ipa;
+        EXPECT_TRUE(exchange::isIpa(ipa)) << ipa;
     for (const char* cyrillic : {"кет", "шип", "си:", "Ёж", "cat", "naïve"})
-        EXPECT_FALSE(tools::isIpa(cyrillic)) << cyrillic;
+        EXPECT_FALSE(exchange::isIpa(cyrillic)) << cyrillic;
 }
 
 TEST(ImportBase, CountersThatAreNoIntegersAreKeptAndNamedByLine) {
-    const auto base = tools::buildBase({
+    const auto base = exchange::buildBase({
         record(2, {"a", "", "", "3", "-1"}),
         record(3, {"b", "", "", "", ""}),
         record(5, {"c", "", "", "one", ""}),
@@ -105,18 +108,19 @@ TEST(ImportBase, CountersThatAreNoIntegersAreKeptAndNamedByLine) {
     });
     EXPECT_EQ(base.badCounterLines, (std::vector<int>{5, 8, 9}));
     EXPECT_NE(base.bytes.find("c\t\t\tone\t\t\r\n"), std::string::npos);
-    EXPECT_EQ(tools::importReport(base),
+    EXPECT_EQ(exchange::importReport(base),
               "1 знак не се побира в Windows-1251 и ще бъде записан като „?“ (ред 9)\n"
               "Броячи, които не са цели числа, ще спрат урока при тези записи (редове 5, 8, 9)");
-    EXPECT_EQ(tools::importReport(tools::buildBase({record(4, {"a", "", "", "", "z"})})),
+    EXPECT_EQ(exchange::importReport(exchange::buildBase({record(4, {"a", "", "", "", "z"})})),
               "Брояч, който не е цяло число, ще спре урока при този запис (ред 4)");
-    EXPECT_EQ(tools::importReport(tools::buildBase({record(4, {"a", "b", "", "0", "7"})})), "");
+    EXPECT_EQ(exchange::importReport(exchange::buildBase({record(4, {"a", "b", "", "0", "7"})})),
+              "");
 }
 
 TEST(ImportBase, NoRecordWithTextIsRefused) {
-    EXPECT_EQ(errorOf([] { tools::buildBase({}); }), "Във файла няма записи за внасяне");
+    EXPECT_EQ(errorOf([] { exchange::buildBase({}); }), "Във файла няма записи за внасяне");
     EXPECT_EQ(errorOf([] {
-                  tools::buildBase({record(1, {"", "", "", "", ""})});
+                  exchange::buildBase({record(1, {"", "", "", "", ""})});
               }),
               "Във файла няма записи за внасяне");
 }
@@ -138,36 +142,37 @@ TEST(ImportText, OnlyUtf8TextIsAccepted) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(errorOf([&] { tools::checkUtf8Text(c.bytes); }), c.error);
+        EXPECT_EQ(errorOf([&] { exchange::checkUtf8Text(c.bytes); }), c.error);
     }
 }
 
 TEST(ImportText, KindBySuffixOrRootElement) {
-    using tools::ImportKind;
-    EXPECT_EQ(tools::importKindOf("a/b.KVTML", "x,y"), ImportKind::Kvtml);
-    EXPECT_EQ(tools::importKindOf("a/words.xml", "\xEF\xBB\xBF\n <?xml version=\"1.0\"?>\n<kvtml>"),
-              ImportKind::Kvtml);
-    EXPECT_EQ(tools::importKindOf("a/words.csv", "<kvtml,tag"), ImportKind::Kvtml);
-    EXPECT_EQ(tools::importKindOf("a/words.csv", "a,<kvtml>"), ImportKind::Csv);
-    EXPECT_EQ(tools::importKindOf("a.kvtml/words", "a\tb"), ImportKind::Csv);
+    using exchange::ImportKind;
+    EXPECT_EQ(exchange::importKindOf("a/b.KVTML", "x,y"), ImportKind::Kvtml);
+    EXPECT_EQ(
+        exchange::importKindOf("a/words.xml", "\xEF\xBB\xBF\n <?xml version=\"1.0\"?>\n<kvtml>"),
+        ImportKind::Kvtml);
+    EXPECT_EQ(exchange::importKindOf("a/words.csv", "<kvtml,tag"), ImportKind::Kvtml);
+    EXPECT_EQ(exchange::importKindOf("a/words.csv", "a,<kvtml>"), ImportKind::Csv);
+    EXPECT_EQ(exchange::importKindOf("a.kvtml/words", "a\tb"), ImportKind::Csv);
 }
 
 TEST(ImportText, RefusesFoldersAndHugeFilesBeforeReading) {
     testutil::TempDir dir;
-    EXPECT_EQ(errorOf([&] { tools::readImportFile(dir.path()); }),
+    EXPECT_EQ(errorOf([&] { exchange::readImportFile(dir.path()); }),
               "„" + dir.path() + "“ не е обикновен файл");
     const std::string huge = dir.file("huge.csv");
     testutil::writeBytes(huge, "");
-    std::filesystem::resize_file(huge, tools::kMaxImportBytes + 1); // sparse: nothing is written
-    EXPECT_EQ(errorOf([&] { tools::readImportFile(huge); }),
+    std::filesystem::resize_file(huge, exchange::kMaxImportBytes + 1); // sparse: nothing is written
+    EXPECT_EQ(errorOf([&] { exchange::readImportFile(huge); }),
               "Файлът „" + huge + "“ е по-голям от 256 MB");
-    EXPECT_THROW(tools::readImportFile(dir.file("missing.csv")), base::PlatformError);
+    EXPECT_THROW(exchange::readImportFile(dir.file("missing.csv")), base::PlatformError);
     testutil::writeBytes(dir.file("Words.CSV"), "a,b\n");
-    EXPECT_EQ(tools::readImportFile(dir.file("words.csv")), "a,b\n") << "any letter case";
+    EXPECT_EQ(exchange::readImportFile(dir.file("words.csv")), "a,b\n") << "any letter case";
 }
 
 TEST(ImportCsv, HeaderNamesMapColumnsOtherwiseTheirOrderDoes) {
-    using tools::ColumnMapping;
+    using exchange::ColumnMapping;
     struct Case {
         const char* name;
         std::string text;
@@ -191,30 +196,30 @@ TEST(ImportCsv, HeaderNamesMapColumnsOtherwiseTheirOrderDoes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto source = tools::readCsvSource("in.txt", c.text);
+        const auto source = exchange::readCsvSource("in.txt", c.text);
         EXPECT_EQ(source.choice.header, c.header);
         EXPECT_EQ(source.choice.columns, c.columns);
     }
 }
 
 TEST(ImportCsv, RecordsTakeTheMappedColumnsAndSkipTheHeader) {
-    EXPECT_EQ(tools::separatorFor("deck.TSV", "a,b;c"), '\t') << ".tsv means TAB";
-    EXPECT_EQ(tools::separatorFor("deck.txt", "a;b;c"), ';');
+    EXPECT_EQ(exchange::separatorFor("deck.TSV", "a,b;c"), '\t') << ".tsv means TAB";
+    EXPECT_EQ(exchange::separatorFor("deck.txt", "a;b;c"), ';');
     const std::string text = "bg,en\n\"куче, голямо\",dog\ncat\n";
-    const auto source = tools::readCsvSource("deck.csv", text);
+    const auto source = exchange::readCsvSource("deck.csv", text);
     ASSERT_EQ(source.choice.separator, ',');
     ASSERT_TRUE(source.choice.header);
-    const auto records = tools::csvRecords(tools::parseCsv(text, ','), source.choice);
+    const auto records = exchange::csvRecords(exchange::parseCsv(text, ','), source.choice);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].line, 2);
-    EXPECT_EQ(records[0].fields[tools::English], "dog");
-    EXPECT_EQ(records[0].fields[tools::Bulgarian], "куче, голямо");
-    EXPECT_EQ(records[1].fields[tools::English], "") << "a short record leaves fields empty";
-    EXPECT_EQ(records[1].fields[tools::Bulgarian], "cat");
+    EXPECT_EQ(records[0].fields[exchange::English], "dog");
+    EXPECT_EQ(records[0].fields[exchange::Bulgarian], "куче, голямо");
+    EXPECT_EQ(records[1].fields[exchange::English], "") << "a short record leaves fields empty";
+    EXPECT_EQ(records[1].fields[exchange::Bulgarian], "cat");
 }
 
 TEST(ImportKvtml, TakesTheEnglishAndBulgarianIdentifiersOrTheFirstTwo) {
-    using Ids = std::vector<tools::KvtmlIdentifier>;
+    using Ids = std::vector<exchange::KvtmlIdentifier>;
     struct Case {
         const char* name;
         Ids ids;
@@ -252,20 +257,20 @@ TEST(ImportKvtml, TakesTheEnglishAndBulgarianIdentifiersOrTheFirstTwo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        tools::KvtmlDocument doc;
+        exchange::KvtmlDocument doc;
         doc.identifiers = c.ids;
-        tools::KvtmlEntry entry;
+        exchange::KvtmlEntry entry;
         entry.line = 7;
         for (const auto& id : c.ids)
             entry.translations.push_back({id.id, "t" + id.id, "p" + id.id, ""});
         doc.entries.push_back(entry);
-        const auto records = tools::kvtmlRecords(doc);
+        const auto records = exchange::kvtmlRecords(doc);
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].line, 7);
         const std::string en = c.english, bg = c.bulgarian;
-        EXPECT_EQ(records[0].fields[tools::English], en.empty() ? "" : "t" + en);
-        EXPECT_EQ(records[0].fields[tools::Transcription], en.empty() ? "" : "p" + en);
-        EXPECT_EQ(records[0].fields[tools::Bulgarian], bg.empty() ? "" : "t" + bg);
+        EXPECT_EQ(records[0].fields[exchange::English], en.empty() ? "" : "t" + en);
+        EXPECT_EQ(records[0].fields[exchange::Transcription], en.empty() ? "" : "p" + en);
+        EXPECT_EQ(records[0].fields[exchange::Bulgarian], bg.empty() ? "" : "t" + bg);
     }
 }
 
@@ -273,7 +278,7 @@ TEST(ImportKvtml, TakesTheEnglishAndBulgarianIdentifiersOrTheFirstTwo) {
 // cards (three words or fewer in nine of ten English and Bulgarian cells)
 // make a word list.
 TEST(ImportKind, ShortCardsMakeAWordListAndAFileMaySayOtherwise) {
-    using tools::KindHint;
+    using exchange::KindHint;
     struct Case {
         const char* name;
         std::string text;
@@ -297,44 +302,45 @@ TEST(ImportKind, ShortCardsMakeAWordListAndAFileMaySayOtherwise) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto source = tools::readCsvSource("in.txt", c.text);
-        EXPECT_EQ(tools::kindHint(source.rows, source.choice, tools::saidWordList(source.header)),
-                  c.hint);
-        EXPECT_EQ(source.choice.wordList, tools::isWordListHint(c.hint));
+        const auto source = exchange::readCsvSource("in.txt", c.text);
+        EXPECT_EQ(
+            exchange::kindHint(source.rows, source.choice, exchange::saidWordList(source.header)),
+            c.hint);
+        EXPECT_EQ(source.choice.wordList, exchange::isWordListHint(c.hint));
     }
 }
 
 TEST(ImportKind, AWordListBeginsWithTheMarkerUnlessItsFirstRecordIsOne) {
     const std::string marker = utf8ToCp1251("WORDS\tдуми\tуордс\t\t\t\r\n");
-    tools::CsvChoice choice{',', false, {0, 1, -1, -1, -1}, true};
-    EXPECT_EQ(tools::buildCsvBase("dog,\"куче, пес\"\n", choice).bytes,
+    exchange::CsvChoice choice{',', false, {0, 1, -1, -1, -1}, true};
+    EXPECT_EQ(exchange::buildCsvBase("dog,\"куче, пес\"\n", choice).bytes,
               marker + utf8ToCp1251("dog\tкуче, пес\t\t\t\t\r\n"));
-    EXPECT_EQ(tools::buildCsvBase("WORDS,думи\ndog,куче\n", choice).bytes,
+    EXPECT_EQ(exchange::buildCsvBase("WORDS,думи\ndog,куче\n", choice).bytes,
               utf8ToCp1251("WORDS\tдуми\t\t\t\t\r\ndog\tкуче\t\t\t\t\r\n"));
     choice.wordList = false;
-    EXPECT_EQ(tools::buildCsvBase("dog,куче\n", choice).bytes,
+    EXPECT_EQ(exchange::buildCsvBase("dog,куче\n", choice).bytes,
               utf8ToCp1251("dog\tкуче\t\t\t\t\r\n"));
 }
 
 TEST(ImportColumns, ASwapTradesTheLanguagesAndTheirParts) {
-    using tools::ColumnMapping;
-    EXPECT_EQ(tools::swapLanguages({0, 1, 2, 3, 4}), (ColumnMapping{1, 0, 2, 3, 4}));
-    EXPECT_EQ(tools::swapLanguages({0, -1, -1, -1, -1}), (ColumnMapping{-1, 0, -1, -1, -1}));
+    using exchange::ColumnMapping;
+    EXPECT_EQ(exchange::swapLanguages({0, 1, 2, 3, 4}), (ColumnMapping{1, 0, 2, 3, 4}));
+    EXPECT_EQ(exchange::swapLanguages({0, -1, -1, -1, -1}), (ColumnMapping{-1, 0, -1, -1, -1}));
     // A vocabulary's columns come in pairs (text, pronunciation) by language:
     // the transcription follows English to the other language's pronunciation.
-    EXPECT_EQ(tools::swapLanguages({2, 0, 3, -1, -1}, 2), (ColumnMapping{0, 2, 1, -1, -1}));
-    EXPECT_EQ(tools::swapLanguages(tools::swapLanguages({2, 0, 3, -1, -1}, 2), 2),
+    EXPECT_EQ(exchange::swapLanguages({2, 0, 3, -1, -1}, 2), (ColumnMapping{0, 2, 1, -1, -1}));
+    EXPECT_EQ(exchange::swapLanguages(exchange::swapLanguages({2, 0, 3, -1, -1}, 2), 2),
               (ColumnMapping{2, 0, 3, -1, -1}));
     // In threes (text, pronunciation, error count), the counters change groups too.
-    EXPECT_EQ(tools::swapLanguages({3, 0, 4, 2, 5}, 3), (ColumnMapping{0, 3, 1, 5, 2}));
+    EXPECT_EQ(exchange::swapLanguages({3, 0, 4, 2, 5}, 3), (ColumnMapping{0, 3, 1, 5, 2}));
 }
 
 TEST(ImportKvtml, AnEntryWithoutATranslationLeavesItsFieldEmpty) {
-    tools::KvtmlDocument doc;
+    exchange::KvtmlDocument doc;
     doc.identifiers = {{"0", "", "en"}, {"1", "", "bg"}};
     doc.entries.push_back({3, {{"1", "куче", "kutʃe", "2"}}});
     doc.entries.push_back({9, {{"0", "cat", "", "-1"}, {"7", "Katze", "", ""}}});
-    const auto records = tools::kvtmlRecords(doc);
+    const auto records = exchange::kvtmlRecords(doc);
     ASSERT_EQ(records.size(), 2u);
     // The error count of the Bulgarian translation is the English question's
     // counter, that of the English one the Bulgarian question's.

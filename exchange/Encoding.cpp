@@ -1,18 +1,19 @@
-#include "tools/TextEncoding.h"
+#include "exchange/Encoding.h"
 
 #include "base/Cp1251.h"
 #include "base/Messages.h"
 #include "base/Text.h"
-#include "tools/Import.h"
+#include "exchange/Error.h"
+#include "exchange/Import.h"
 
-namespace tools {
+namespace exchange {
 
 namespace {
 
 bool isValidUtf8(std::string_view bytes) {
     try {
         checkUtf8Text(bytes);
-    } catch (const ImportError&) {
+    } catch (const Error&) {
         return false;
     }
     return true;
@@ -28,8 +29,7 @@ std::string utf16ToUtf8(std::string_view bytes, bool littleEndian) {
         const auto b = static_cast<unsigned char>(bytes[i + 1]);
         return static_cast<char32_t>(littleEndian ? a | (b << 8) : (a << 8) | b);
     };
-    if (bytes.size() % 2 != 0)
-        throw ImportError(base::fillIn(msg::kBadUtf16, {std::to_string(line)}));
+    if (bytes.size() % 2 != 0) throw Error(base::fillIn(msg::kBadUtf16, {std::to_string(line)}));
     for (std::size_t i = 2; i < bytes.size(); i += 2) {
         char32_t cp = unitAt(i);
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size()) {
@@ -40,7 +40,7 @@ std::string utf16ToUtf8(std::string_view bytes, bool littleEndian) {
             }
         }
         if (cp >= 0xD800 && cp <= 0xDFFF)
-            throw ImportError(base::fillIn(msg::kBadUtf16, {std::to_string(line)}));
+            throw Error(base::fillIn(msg::kBadUtf16, {std::to_string(line)}));
         if (cp == '\n') ++line;
         base::appendUtf8(out, cp);
     }
@@ -91,4 +91,4 @@ std::string textInUtf8(std::string_view bytes, TextEncoding encoding) {
     return std::string(bytes);
 }
 
-} // namespace tools
+} // namespace exchange

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tools {
+namespace exchange {
 
 enum class TextEncoding { Utf8, Utf16Le, Utf16Be, Windows1251 };
 
@@ -18,8 +18,8 @@ TextEncoding guessEncoding(std::string_view bytes);
 std::string_view encodingName(TextEncoding encoding);
 
 // The bytes as UTF-8 (a UTF-16 byte-order mark left out, UTF-8's kept for the
-// CSV reader to skip): throws ImportError naming the line of UTF-8 that is
+// CSV reader to skip): throws Error naming the line of UTF-8 that is
 // ill-formed, of UTF-16 that is cut short or holds a lone surrogate.
 std::string textInUtf8(std::string_view bytes, TextEncoding encoding);
 
-} // namespace tools
+} // namespace exchange

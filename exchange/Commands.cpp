@@ -1,4 +1,4 @@
-#include "ui/ExchangeCommands.h"
+#include "exchange/Commands.h"
 
 #include "base/Cp1251.h"
 #include "base/Errors.h"
@@ -6,13 +6,13 @@
 #include "base/Messages.h"
 #include "base/QuestionBase.h"
 #include "base/Text.h"
-#include "tools/Export.h"
-#include "ui/Exchange.h"
+#include "exchange/Error.h"
+#include "exchange/Export.h"
 
 #include <optional>
 #include <ostream>
 
-namespace ui {
+namespace exchange {
 
 namespace {
 
@@ -34,19 +34,19 @@ char separatorOf(const std::string& value) {
     throw Misuse{};
 }
 
-tools::TextEncoding encodingOf(const std::string& value) {
+TextEncoding encodingOf(const std::string& value) {
     const std::string name = base::lowerAscii(value);
-    if (name == "utf-8" || name == "utf8") return tools::TextEncoding::Utf8;
-    if (name == "windows-1251" || name == "cp1251") return tools::TextEncoding::Windows1251;
-    if (name == "utf-16le") return tools::TextEncoding::Utf16Le;
-    if (name == "utf-16be") return tools::TextEncoding::Utf16Be;
+    if (name == "utf-8" || name == "utf8") return TextEncoding::Utf8;
+    if (name == "windows-1251" || name == "cp1251") return TextEncoding::Windows1251;
+    if (name == "utf-16le") return TextEncoding::Utf16Le;
+    if (name == "utf-16be") return TextEncoding::Utf16Be;
     throw Misuse{};
 }
 
 // "2,1,3": source columns counted from 1 for the targets in order; 0 or
 // nothing for none.
-tools::ColumnMapping columnsOf(const std::string& value) {
-    tools::ColumnMapping columns = tools::kNoColumns;
+ColumnMapping columnsOf(const std::string& value) {
+    ColumnMapping columns = kNoColumns;
     std::size_t target = 0, start = 0;
     for (;;) {
         const std::size_t comma = value.find(',', start);
@@ -68,7 +68,7 @@ tools::ColumnMapping columnsOf(const std::string& value) {
 template <typename F> int reported(std::ostream& err, std::string_view failed, F&& step) {
     try {
         return step();
-    } catch (const tools::ImportError& e) {
+    } catch (const Error& e) {
         err << base::fillIn(failed, {e.what()}) << '\n';
     } catch (const base::PlatformError& e) {
         err << base::fillIn(failed, {base::cp1251ToUtf8(base::errorBoxText(e.what()))}) << '\n';
@@ -78,17 +78,17 @@ template <typename F> int reported(std::ostream& err, std::string_view failed, F
     return kCommandFailed;
 }
 
-std::string_view kindMessage(tools::KindHint hint) {
+std::string_view kindMessage(KindHint hint) {
     switch (hint) {
-    case tools::KindHint::ShortCards:
+    case KindHint::ShortCards:
         return msg::kImportAsWordList;
-    case tools::KindHint::Marker:
+    case KindHint::Marker:
         return msg::kImportAsMarkedWordList;
-    case tools::KindHint::SaidWords:
+    case KindHint::SaidWords:
         return msg::kImportAsSaidWordList;
-    case tools::KindHint::SaidSentences:
+    case KindHint::SaidSentences:
         return msg::kImportAsSaidSentences;
-    case tools::KindHint::Sentences:
+    case KindHint::Sentences:
         break;
     }
     return msg::kImportAsSentences;
@@ -101,14 +101,15 @@ int misused(std::ostream& err, std::string_view option) {
 
 } // namespace
 
-int importCommand(const std::vector<std::string>& args, std::ostream& err) {
+int importCommand(const std::vector<std::string>& args, std::ostream& err,
+                  const KvtmlXmlReader& xml) {
     std::vector<std::string> files;
     std::optional<char> separator;
     std::optional<bool> header;
-    std::optional<tools::ColumnMapping> columns;
+    std::optional<ColumnMapping> columns;
     std::optional<bool> wordList, html;
     std::optional<char> cardSeparator;
-    std::optional<tools::TextEncoding> encoding;
+    std::optional<TextEncoding> encoding;
     try {
         for (const auto& arg : args) {
             if (const auto v = valueOf(arg, "--separator"))
@@ -138,39 +139,36 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err) {
     const std::string& out = files[1];
     return reported(err, msg::kImportFailed, [&] {
         // The separators given are read with at once, never after the guess.
-        ImportSource source = readImportSource(in, nullptr, separator, encoding);
-        if (cardSeparator && source.kind == tools::ImportKind::Csv)
-            source.csv = tools::csvSourceWith(source.text, source.csv.choice.separator, nullptr,
-                                              cardSeparator);
-        if (!source.csv.error.empty()) throw tools::ImportError(source.csv.error);
-        tools::CsvChoice choice = source.csv.choice;
-        const tools::CsvRows* rows = &source.csv.rows;
-        if (header && source.kind == tools::ImportKind::Csv && *header != choice.header) {
+        ImportSource source = readImportSource(in, xml, nullptr, separator, encoding);
+        if (cardSeparator && source.kind == ImportKind::Csv)
+            source.csv = csvWith(source, source.csv.choice.separator, *cardSeparator);
+        if (!source.csv.error.empty()) throw Error(source.csv.error);
+        CsvChoice choice = source.csv.choice;
+        const CsvRows* rows = &source.csv.rows;
+        if (header && source.kind == ImportKind::Csv && *header != choice.header) {
             choice.header = *header;
-            choice.columns = tools::defaultColumns(*rows, choice.header);
+            choice.columns = defaultColumns(*rows, choice.header);
         }
         if (columns) choice.columns = *columns;
-        if (html) choice.html = *html && source.kind == tools::ImportKind::Csv;
-        std::optional<tools::KindHint> hint;
+        if (html) choice.html = *html && source.kind == ImportKind::Csv;
+        std::optional<KindHint> hint;
         if (wordList)
             choice.wordList = *wordList;
         else
-            choice.wordList = tools::isWordListHint(*(hint = suggestedKind(source, *rows, choice)));
-        const tools::ImportedBase base = importBase(source, choice);
-        if (const std::string warning = tools::swallowedWarning(*rows); !warning.empty())
+            choice.wordList = isWordListHint(*(hint = suggestedKind(source, *rows, choice)));
+        const ImportedBase base = importBase(source, choice, xml);
+        if (const std::string warning = swallowedWarning(*rows); !warning.empty())
             err << warning << '\n';
-        if (const std::string left = tools::columnsLeftOutReport(*rows, choice, source.columnNames,
-                                                                 source.csv.otherColumns);
+        if (const std::string left =
+                columnsLeftOutReport(*rows, choice, source.columnNames, source.csv.otherColumns);
             !left.empty())
             err << left << '\n';
-        if (const std::string report = tools::importReport(base); !report.empty())
-            err << report << '\n';
-        if (base::fileExists(out)) throw tools::ImportError(base::fillIn(msg::kFileExists, {out}));
+        if (const std::string report = importReport(base); !report.empty()) err << report << '\n';
+        if (base::fileExists(out)) throw Error(base::fillIn(msg::kFileExists, {out}));
         base::writeWholeFile(out, base.bytes);
         // What the learner did not choose is said, with the option that changes it.
-        if (!encoding && source.encoding == tools::TextEncoding::Windows1251)
-            err << base::fillIn(msg::kReadAsEncoding, {tools::encodingName(source.encoding)})
-                << '\n';
+        if (!encoding && source.encoding == TextEncoding::Windows1251)
+            err << base::fillIn(msg::kReadAsEncoding, {encodingName(source.encoding)}) << '\n';
         if (hint) err << kindMessage(*hint) << '\n';
         err << base::fillIn(msg::kImported, {std::to_string(base.records), out}) << '\n';
         return kCommandDone;
@@ -183,12 +181,11 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& err) {
     const std::string& in = args[0];
     const std::string& out = args[1];
     return reported(err, msg::kExportFailed, [&] {
-        if (!tools::exportKindOf(out))
-            throw tools::ImportError(base::fillIn(msg::kUnknownExportKind, {out}));
-        if (base::fileExists(out)) throw tools::ImportError(base::fillIn(msg::kFileExists, {out}));
+        if (!exportKindOf(out)) throw Error(base::fillIn(msg::kUnknownExportKind, {out}));
+        if (base::fileExists(out)) throw Error(base::fillIn(msg::kFileExists, {out}));
         base::Grid table;
         table.load(base::readChosenFile(in));
-        const tools::ExportResult result = tools::exportTable(table, out, titleOf(in));
+        const ExportResult result = exportTable(table, out, titleOf(in));
         if (result.replaced > 0)
             err << base::fillIn(msg::kReplacedForXml, {std::to_string(result.replaced)}) << '\n';
         err << base::fillIn(msg::kExported, {std::to_string(result.records), out}) << '\n';
@@ -196,4 +193,4 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& err) {
     });
 }
 
-} // namespace ui
+} // namespace exchange

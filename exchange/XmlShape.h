@@ -4,11 +4,11 @@
 // each attribute with every other one of its tag (a tag of 10^5 attributes
 // takes seconds, one of 10^6 hours) and a deeply nested text is read by
 // recursion; a single linear pass over the bytes refuses both first.
-#include "tools/Import.h"
+#include "exchange/Import.h"
 
 #include <string_view>
 
-namespace tools {
+namespace exchange {
 
 // A vocabulary nests its elements about eight deep (the root, the lessons,
 // containers in containers, an entry, a translation, its text); 64 leaves
@@ -18,7 +18,7 @@ inline constexpr int kMaxXmlDepth = 64;
 // nothing but such tags costs Qt's reader about as much again as reading it.
 inline constexpr int kMaxXmlAttributes = 32;
 
-// Throws ImportError naming the line of the first tag that opens an element
+// Throws Error naming the line of the first tag that opens an element
 // deeper than kMaxXmlDepth or holds more than kMaxXmlAttributes attributes
 // (namespace declarations included). Comments, CDATA sections, processing
 // instructions, the DOCTYPE with its internal subset, and quoted attribute
@@ -26,4 +26,4 @@ inline constexpr int kMaxXmlAttributes = 32;
 // left to the XML reader to report.
 void checkXmlShape(std::string_view text, ImportSteps* steps = nullptr);
 
-} // namespace tools
+} // namespace exchange
