@@ -232,6 +232,8 @@ template <typename Fields> void addRecord(CsvRows& rows, int line, const Fields&
     if (rows.first.size() <= kPreviewRecords)
         rows.first.push_back({line, {fields.begin(), fields.end()}});
     ++rows.count;
+    rows.withText +=
+        std::any_of(fields.begin(), fields.end(), [](const auto& f) { return !f.empty(); });
     rows.width = std::max(rows.width, static_cast<int>(fields.size()));
     if (rows.longCells.size() < fields.size()) rows.longCells.resize(fields.size());
     for (std::size_t c = 0; c < fields.size(); ++c) {
@@ -285,8 +287,8 @@ bool firstIsWordListMarker(const CsvRows& rows, const CsvChoice& choice) {
 
 bool looksLikeWordList(const CsvRows& rows, const CsvChoice& choice) {
     if (firstIsWordListMarker(rows, choice)) return true;
-    const std::size_t header = choice.header && rows.count > 0 ? 1 : 0;
-    const std::size_t records = rows.count - header;
+    const std::size_t header = choice.header && rows.withText > 0 ? 1 : 0;
+    const std::size_t records = rows.withText - header;
     if (records == 0 || choice.columns[English] < 0) return false;
     for (const int c : {choice.columns[English], choice.columns[Bulgarian]}) {
         if (c < 0 || static_cast<std::size_t>(c) >= rows.longCells.size()) continue;

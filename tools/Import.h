@@ -113,7 +113,10 @@ inline constexpr std::size_t kPreviewRecords = 8;
 struct CsvRows {
     std::vector<CsvRow> first; // the first records: a header and a preview's
     std::size_t count = 0;     // of all records
-    int width = 0;             // the widest record's field count
+    // Of the records that hold any text: the empty entries a vocabulary program
+    // saves on its own are no cards of the deck.
+    std::size_t withText = 0;
+    int width = 0; // the widest record's field count
     // Whether the fourth and the fifth column hold counters: more of their
     // values are integers than are other texts (the others are kept, and
     // named when the base is built).

@@ -5,6 +5,8 @@
 // out through each export and imported back gives back every field.
 #include "TestHelpers.h"
 
+#include "tools/Import.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,13 +66,14 @@ struct Deck {
 };
 
 const Deck kDecks[] = {
-    // KWordQuiz writes the locale "en" for every column: the titles decide;
-    // its empty entries are no records.
+    // KWordQuiz writes the locale "en" for every column: the titles decide.
+    // Its empty entries are no records, and no short cards: one sentence in
+    // five cards makes a sentence list.
     {"kwordquiz-en-first.kvtml",
      {},
-     {kMarker, "dog\tкуче, пес\t\t\t", "cafe\tкафене\t\t\t",
+     {"dog\tкуче, пес\t\t\t", "cafe\tкафене\t\t\t",
       "The cat is on the table.\tКотката е на масата.\t\t\t", "her\tи\t\t\t", "pear\t\t\t\t"},
-     {"Внесени са 6 записа във файла"}},
+     {"Внесени са 5 записа във файла", "Базата ще бъде списък с изречения"}},
     {"kwordquiz-bg-first.kvtml",
      {},
      {kMarker, "cat\tкотка\t\t\t", "I love you.\tОбичам те.\t\t\t", "she told her\tтя и каза\t\t\t",
@@ -79,7 +82,7 @@ const Deck kDecks[] = {
     // Its CSV: TAB between the columns, "Title:" and "Author:" first, no titles.
     {"kwordquiz-en-first.csv",
      {},
-     {kMarker, "dog\tкуче, пес\t\t\t", "cafe\tкафене\t\t\t",
+     {"dog\tкуче, пес\t\t\t", "cafe\tкафене\t\t\t",
       "The cat is on the table.\tКотката е на масата.\t\t\t", "her\tи\t\t\t", "pear\t\t\t\t"},
      {}},
     // Parley: the English pronunciation as the transcription (IPA left out),
@@ -87,13 +90,13 @@ const Deck kDecks[] = {
     // for it; both languages under the locale "af_NA", told apart by name.
     {"parley.kvtml",
      {},
-     {kMarker, "dog\tкуче, пес\tдог\t\t", "cafe\tкафене\tкафей\t\t",
+     {"dog\tкуче, пес\tдог\t\t", "cafe\tкафене\tкафей\t\t",
       "The dog is in the garden.\tКучето е в градината.\tдъ дог из ин дъ гардън\t\t",
       "her\tи\tхър\t\t", "cat\t\t\t\t"},
      {"Произношението в IPA не е транскрипция на кирилица и е оставено празно (ред 58)"}},
     {"parley-grades.kvtml",
      {},
-     {kMarker, "dog\tкуче, пес\tдог\t2\t0", "cafe\tкафене\tкафей\t\t",
+     {"dog\tкуче, пес\tдог\t2\t0", "cafe\tкафене\tкафей\t\t",
       "The dog is in the garden.\tКучето е в градината.\tдъ дог из ин дъ гардън\t\t",
       "her\tи\tхър\t\t", "cat\t\t\t\t"},
      {}},
@@ -144,6 +147,15 @@ TEST(DecksFromPeers, EachFileGivesItsRecords) {
         for (const auto& line : deck.said)
             EXPECT_NE(run.messages.find(line), std::string::npos) << run.messages;
     }
+}
+
+// The guess of the kind, in the core: KWordQuiz's fifteen empty entries
+// after five cards, one of them a sentence, make no word list.
+TEST(DecksFromPeers, EmptyEntriesCountAsNoCards) {
+    const std::string path = kPeers + "kwordquiz-en-first.csv";
+    const tools::CsvSource source = tools::readCsvSource(path, testutil::readBytes(path));
+    EXPECT_EQ(source.rows.count, 20u);
+    EXPECT_FALSE(source.choice.wordList);
 }
 
 // Mnemosyne's own package is a ZIP of XML: refused with a message, nothing written.
