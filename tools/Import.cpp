@@ -90,6 +90,24 @@ bool isCounterValue(std::string_view text) {
     return text.empty() || base::tryStrToInt(text).has_value();
 }
 
+// Whether the first letter of a text (UTF-8) is a Cyrillic one.
+bool beginsInCyrillic(std::string_view text) {
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        if ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') return false;
+        // Lead bytes of U+0400-U+04FF, and of the Latin letters U+00C0-U+017F.
+        if (b >= 0xD0 && b <= 0xD3) return true;
+        if (b >= 0xC3 && b <= 0xC5) return false;
+    }
+    return false;
+}
+
+// Whether most of a column's texts are written in Cyrillic letters.
+bool writtenInCyrillic(const CsvRows& rows, std::size_t column) {
+    return column < rows.cyrillicCells.size() &&
+           rows.cyrillicCells[column] * 2 > rows.filledCells[column];
+}
+
 bool isLongCard(std::string_view text) {
     int words = 0;
     bool inWord = false;
@@ -241,8 +259,11 @@ template <typename Fields> void addRecord(CsvRows& rows, int line, const Fields&
         rows.htmlCells += looksLikeHtml(fields[c]);
     }
     if (rows.filledCells.size() < fields.size()) rows.filledCells.resize(fields.size());
-    for (std::size_t c = 0; c < fields.size(); ++c)
+    if (rows.cyrillicCells.size() < fields.size()) rows.cyrillicCells.resize(fields.size());
+    for (std::size_t c = 0; c < fields.size(); ++c) {
         rows.filledCells[c] += !fields[c].empty();
+        rows.cyrillicCells[c] += beginsInCyrillic(fields[c]);
+    }
     for (std::size_t c = 3; c < 5 && c < fields.size(); ++c) {
         const std::string value = base::trim(fields[c]);
         if (value.empty()) continue;
@@ -425,6 +446,12 @@ void guessChoice(CsvSource& source) {
                             : source.otherColumns.empty()
                                 ? defaultColumns(source.rows, source.choice.header)
                                 : noteColumns(source.rows, source.otherColumns);
+    // A text that names no columns, as KWordQuiz's CSV, with Cyrillic in the
+    // first column and not in the second has Bulgarian first.
+    const CsvRows& rows = source.rows;
+    if (!byNames && !source.choice.header && source.otherColumns.empty() && rows.width >= 2 &&
+        writtenInCyrillic(rows, 0) && !writtenInCyrillic(rows, 1))
+        std::swap(source.choice.columns[English], source.choice.columns[Bulgarian]);
     const std::string* html = source.header.find("html");
     source.choice.html =
         html ? base::lowerAscii(base::trim(*html)) == "true" : source.rows.htmlCells > 0;

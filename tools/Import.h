@@ -124,6 +124,8 @@ struct CsvRows {
     std::array<std::size_t, 2> counterInts = {0, 0}, counterOthers = {0, 0};
     // For each column, the records whose cell there holds text.
     std::vector<std::size_t> filledCells;
+    // For each column, the records whose cell there begins in Cyrillic letters.
+    std::vector<std::size_t> cyrillicCells;
     // For each column, the records whose cell there holds more than
     // kShortCardWords words.
     std::vector<std::size_t> longCells;
@@ -205,7 +207,8 @@ struct CsvSource {
 std::vector<std::string> headerColumnNames(const TextHeader& header, char separator);
 // The header, columns and kind of base that the header lines and the records
 // suggest with the separator already chosen: columns that "#columns:" names
-// are taken by their names, and then no record is a header.
+// are taken by their names, and then no record is a header. Without names,
+// a first column written in Cyrillic beside a second that is not is Bulgarian.
 void guessChoice(CsvSource& source);
 // Throws ImportError for text that is no UTF-8; text that is no valid CSV
 // with the separator gives the error in `error`. A separator the learner gave

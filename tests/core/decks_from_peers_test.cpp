@@ -85,6 +85,11 @@ const Deck kDecks[] = {
      {"dog\tкуче, пес\t\t\t", "cafe\tкафене\t\t\t",
       "The cat is on the table.\tКотката е на масата.\t\t\t", "her\tи\t\t\t", "pear\t\t\t\t"},
      {}},
+    {"kwordquiz-bg-first.csv",
+     {},
+     {kMarker, "cat\tкотка\t\t\t", "I love you.\tОбичам те.\t\t\t", "she told her\tтя и каза\t\t\t",
+      "naive\t\t\t\t", "dog\tкуче, пес\t\t\t"},
+     {}},
     // Parley: the English pronunciation as the transcription (IPA left out),
     // each translation's error count as the counter of the question that asks
     // for it; both languages under the locale "af_NA", told apart by name.
@@ -156,6 +161,19 @@ TEST(DecksFromPeers, EmptyEntriesCountAsNoCards) {
     const tools::CsvSource source = tools::readCsvSource(path, testutil::readBytes(path));
     EXPECT_EQ(source.rows.count, 20u);
     EXPECT_FALSE(source.choice.wordList);
+}
+
+// KWordQuiz's CSV names no columns: Bulgarian first is told by its letters.
+TEST(DecksFromPeers, ACyrillicFirstColumnIsBulgarian) {
+    const std::pair<const char*, tools::ColumnMapping> cases[] = {
+        {"kwordquiz-bg-first.csv", {1, 0, -1, -1, -1}},
+        {"kwordquiz-en-first.csv", {0, 1, -1, -1, -1}},
+    };
+    for (const auto& [file, columns] : cases) {
+        SCOPED_TRACE(file);
+        const std::string path = kPeers + file;
+        EXPECT_EQ(tools::readCsvSource(path, testutil::readBytes(path)).choice.columns, columns);
+    }
 }
 
 // Mnemosyne's own package is a ZIP of XML: refused with a message, nothing written.
