@@ -29,8 +29,10 @@ bool looksLikeZip(std::string_view bytes);
 std::string apkgNotesText(std::string_view package);
 
 // The package of the table's exported rows (Export.h): one note a row, of a
-// note type with the fields English, Bulgarian and Transcription, whose card
-// shows English on the front and Bulgarian and the transcription on the back,
+// note type with the fields English, Bulgarian, Transcription and the two
+// mistake counters ("English counter", "Bulgarian counter", which the import
+// reads back as the fourth and fifth columns), whose card shows English on
+// the front and Bulgarian and the transcription on the back,
 // in a deck named `deckName` (UTF-8); texts as HTML, in the legacy collection
 // "collection.anki2" that every Anki reads.
 std::string apkgBytes(const base::Grid& table, std::string_view deckName);

@@ -89,11 +89,13 @@ TEST(AnkiPackageReference, AnAnkiReaderReadsOurExportCardByCard) {
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(output,
               "deck Думи\n"
-              "fields {\"English\":\"dog\",\"Bulgarian\":\"куче, пес\",\"Transcription\":\"дог\"}\n"
+              "fields {\"English\":\"dog\",\"Bulgarian\":\"куче, пес\",\"Transcription\":\"дог\","
+              "\"English counter\":\"3\",\"Bulgarian counter\":\"-2\"}\n"
               "question dog\n"
               "answer dog<hr id=answer>куче, пес<br>дог\n"
               "fields {\"English\":\"say \\\"hi\\\" &amp; &lt;go&gt;\",\"Bulgarian\":\"кажи "
-              "„здрасти“\",\"Transcription\":\"сей хай\"}\n"
+              "„здрасти“\",\"Transcription\":\"сей хай\",\"English counter\":\"\","
+              "\"Bulgarian counter\":\"\"}\n"
               "question say \"hi\" &amp; &lt;go&gt;\n"
               "answer say \"hi\" &amp; &lt;go&gt;<hr id=answer>кажи „здрасти“<br>сей хай\n");
 }
