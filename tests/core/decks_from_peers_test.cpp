@@ -6,6 +6,7 @@
 #include "TestHelpers.h"
 
 #include "tools/Import.h"
+#include "tools/Markup.h"
 
 #include <gtest/gtest.h>
 
@@ -112,10 +113,11 @@ const Deck kDecks[] = {
       "The weather is nice today.\tВремето е хубаво днес.\t\t\t", "her\tи\t\t\t",
       "tree\tдърво дървета\t\t\t"},
      {"Базата ще бъде списък с изречения"}},
-    // Anki's notes: the guid, note type, deck and tags columns are no fields.
+    // Anki's notes: the guid, note type, deck and tags columns are no fields;
+    // the fields are HTML, with HTML's names of letters.
     {"anki-notes.txt",
      {},
-     {"dog\tкуче, пес\tдог\t\t", "caf&eacute;\tкафене\tкафей\t\t",
+     {"dog\tкуче, пес\tдог\t\t", "cafe\tкафене\tкафей\t\t",
       "The cat is on the table.\tКотката е на масата.\tдъ кет из он дъ тейбъл\t\t",
       "her\tи\tхър\t\t", "pear\t\t\t\t"},
      {}},
@@ -174,6 +176,12 @@ TEST(DecksFromPeers, ACyrillicFirstColumnIsBulgarian) {
         const std::string path = kPeers + file;
         EXPECT_EQ(tools::readCsvSource(path, testutil::readBytes(path)).choice.columns, columns);
     }
+}
+
+// Anki keeps a field as HTML, where a letter may be written by its name.
+TEST(DecksFromPeers, HtmlNamesOfLatinLettersAreTheLetters) {
+    EXPECT_EQ(tools::htmlToText("caf&eacute; &Agrave; &yuml; &times; &Eacute"),
+              "café À ÿ × &Eacute");
 }
 
 // Mnemosyne's own package is a ZIP of XML: refused with a message, nothing written.
