@@ -102,12 +102,6 @@ bool beginsInCyrillic(std::string_view text) {
     return false;
 }
 
-// Whether most of a column's texts are written in Cyrillic letters.
-bool writtenInCyrillic(const CsvRows& rows, std::size_t column) {
-    return column < rows.cyrillicCells.size() &&
-           rows.cyrillicCells[column] * 2 > rows.filledCells[column];
-}
-
 bool isLongCard(std::string_view text) {
     int words = 0;
     bool inWord = false;
@@ -120,6 +114,11 @@ bool isLongCard(std::string_view text) {
 }
 
 } // namespace
+
+bool writtenInCyrillic(const CsvRows& rows, std::size_t column) {
+    return column < rows.cyrillicCells.size() &&
+           rows.cyrillicCells[column] * 2 > rows.filledCells[column];
+}
 
 std::string importedCounter(std::string_view cell) {
     std::string trimmed = base::trim(std::string(cell));

@@ -137,6 +137,9 @@ struct CsvRows {
 CsvRows csvRows(std::string_view text, char separator, ImportSteps* steps = nullptr,
                 char cardSeparator = 0);
 CsvRows csvRows(const std::vector<CsvRow>& rows);
+// Whether most of a column's texts begin in Cyrillic letters: how a column
+// that nothing else names is known to hold Bulgarian.
+bool writtenInCyrillic(const CsvRows& rows, std::size_t column);
 
 // A first record whose cells include known column names (English,
 // Bulgarian, transcription and such, in either language) of two fields or more.

@@ -80,6 +80,13 @@ const Deck kDecks[] = {
      {kMarker, "cat\tкотка\t\t\t", "I love you.\tОбичам те.\t\t\t", "she told her\tтя и каза\t\t\t",
       "naive\t\t\t\t", "dog\tкуче, пес\t\t\t"},
      {}},
+    // KWordQuiz's own titles, "Column 1" and "Column 2", say nothing: the
+    // letters tell Bulgarian first.
+    {"kwordquiz-bg-untitled.kvtml",
+     {},
+     {"dog\tкуче, пес\t\t\t", "apple\tябълка\t\t\t", "Where is the station?\tКъде е гарата?\t\t\t",
+      "her\tи\t\t\t"},
+     {"Базата ще бъде списък с изречения"}},
     // Its CSV: TAB between the columns, "Title:" and "Author:" first, no titles.
     {"kwordquiz-en-first.csv",
      {},
