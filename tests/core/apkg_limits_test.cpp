@@ -3,16 +3,13 @@
 // that are no package at all. Each is refused with a Bulgarian message or
 // read in bounded time and memory, in the core and through the command line
 // (under a limit of its address space), which then writes nothing.
+#include "AnkiPackages.h"
 #include "TestHelpers.h"
 
 #include "tools/Apkg.h"
 #include "tools/Csv.h"
 
 #include <gtest/gtest.h>
-
-#include <sqlite3.h>
-#include <zip.h>
-#include <zstd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -23,47 +20,14 @@
 
 namespace {
 
-// An SQLite database made by the statements, as its file's bytes.
-std::string database(const std::string& sql) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_int64 size = 0;
-    unsigned char* bytes = sqlite3_serialize(db, "main", &size, 0);
-    std::string out(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
-    sqlite3_free(bytes);
-    sqlite3_close(db);
-    return out;
-}
-
 const std::string kNotesTable =
     "CREATE TABLE notes (id integer primary key, guid text not null, mid integer not null, "
     "mod integer not null, usn integer not null, tags text not null, flds text not null, "
     "sfld integer not null, csum integer not null, flags integer not null, data text not null);";
 
-// A ZIP of one entry, deflated or stored.
-std::string zipOf(const std::string& name, const std::string& bytes, bool deflate = true) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* zip = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    zip_source_keep(target);
-    zip_source_t* s = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
-    const zip_int64_t index = zip_file_add(zip, name.c_str(), s, ZIP_FL_OVERWRITE);
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index),
-                             deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 9);
-    EXPECT_EQ(zip_close(zip), 0);
-    zip_stat_t st;
-    zip_source_stat(target, &st);
-    zip_source_open(target);
-    std::string out(static_cast<std::size_t>(st.size), '\0');
-    zip_source_read(target, out.data(), st.size);
-    zip_source_close(target);
-    zip_source_free(target);
-    return out;
+// A package of one entry, deflated.
+std::string packageOf(const std::string& name, const std::string& bytes) {
+    return testutil::zipOf({{name, bytes}});
 }
 
 void putLe32(std::string& bytes, std::size_t at, std::uint32_t value) {
@@ -79,12 +43,6 @@ std::string withStatedSize(std::string zip, std::uint32_t size) {
     EXPECT_NE(central, std::string::npos);
     putLe32(zip, central + 24, size);
     return zip;
-}
-
-std::string zstdOf(const std::string& bytes) {
-    std::string out(ZSTD_compressBound(bytes.size()), '\0');
-    out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 19));
-    return out;
 }
 
 // A zstd frame that asks for a window of 2 GB before its one raw block.
@@ -105,30 +63,32 @@ struct Hostile {
 
 std::vector<Hostile> hostilePackages() {
     const std::string notes =
-        database(kNotesTable + "INSERT INTO notes VALUES (1, 'g', 1, 0, 0, "
-                               "'', 'dog' || char(31) || 'куче', '', 0, 0, '');");
-    const std::string package = zipOf("collection.anki2", notes);
+        testutil::sqliteDatabase(kNotesTable + "INSERT INTO notes VALUES (1, 'g', 1, 0, 0, "
+                                               "'', 'dog' || char(31) || 'куче', '', 0, 0, '');");
+    const std::string package = packageOf("collection.anki2", notes);
     const std::string zeros(64u << 20, '\0');
     std::vector<Hostile> out;
     out.push_back(
         {"an entry of 64 MB that says it is 1 KB",
-         withStatedSize(zipOf("collection.anki2", zeros), 1024),
+         withStatedSize(packageOf("collection.anki2", zeros), 1024),
          "Колекцията в пакета на Anki се разгъща на повече от 5 MB; такъв пакет не е колекция"});
     out.push_back({"a zstd frame that asks for a window of 2 GB",
-                   zipOf("collection.anki21b", zstdAskingTwoGigabytes()),
+                   packageOf("collection.anki21b", zstdAskingTwoGigabytes()),
                    "Това не е здрав пакет на Anki: Frame requires too much memory for decoding"});
     out.push_back(
-        {"a zstd bomb of 64 MB", zipOf("collection.anki21b", zstdOf(zeros)),
+        {"a zstd bomb of 64 MB", packageOf("collection.anki21b", testutil::zstdOf(zeros, 19)),
          "Колекцията в пакета на Anki се разгъща на повече от 2 MB; такъв пакет не е колекция"});
-    out.push_back({"notes without the note type's column",
-                   zipOf("collection.anki2", database("CREATE TABLE notes (id, flds);")),
-                   "Това не е здрав пакет на Anki: no such column: mid"});
+    out.push_back(
+        {"notes without the note type's column",
+         packageOf("collection.anki2", testutil::sqliteDatabase("CREATE TABLE notes (id, flds);")),
+         "Това не е здрав пакет на Anki: no such column: mid"});
     out.push_back({"notes as a view that names itself",
-                   zipOf("collection.anki2",
-                         database("CREATE TABLE t(x); CREATE VIEW v AS SELECT * FROM t; "
-                                  "DROP TABLE t; CREATE VIEW t AS SELECT * FROM v; "
-                                  "CREATE VIEW notes AS SELECT x AS flds, 1 AS mid, 1 AS id "
-                                  "FROM t;")),
+                   packageOf("collection.anki2",
+                             testutil::sqliteDatabase(
+                                 "CREATE TABLE t(x); CREATE VIEW v AS SELECT * FROM t; "
+                                 "DROP TABLE t; CREATE VIEW t AS SELECT * FROM v; "
+                                 "CREATE VIEW notes AS SELECT x AS flds, 1 AS mid, 1 AS id "
+                                 "FROM t;")),
                    "Това не е здрав пакет на Anki: view t is circularly defined"});
     out.push_back({"a text named .apkg", "dog\tкуче\n",
                    "Това не е здрав пакет на Anki: файлът не е архив ZIP"});
@@ -186,10 +146,11 @@ TEST(ApkgLimits, EachHostilePackageIsRefusedSayingWhy) {
 // An entry that says it unpacks to 4 GB is read as far as it goes: no
 // memory is taken for what its headers claim.
 TEST(ApkgLimits, AStatedSizeIsNotTrusted) {
-    const std::string collection =
-        database(kNotesTable + "INSERT INTO notes VALUES (1, 'g', 1, 0, 0, '', 'dog' || char(31) "
-                               "|| 'куче', '', 0, 0, '');");
-    const std::string package = withStatedSize(zipOf("collection.anki2", collection), 0xFFFFFFF0u);
+    const std::string collection = testutil::sqliteDatabase(
+        kNotesTable + "INSERT INTO notes VALUES (1, 'g', 1, 0, 0, '', 'dog' || char(31) "
+                      "|| 'куче', '', 0, 0, '');");
+    const std::string package =
+        withStatedSize(packageOf("collection.anki2", collection), 0xFFFFFFF0u);
     EXPECT_EQ(tools::apkgNotesText(package), "#separator:tab\n#html:true\ndog\tкуче\n");
 #ifdef TRAINER_TORVIK
     testutil::TempDir dir;
@@ -203,11 +164,11 @@ TEST(ApkgLimits, AStatedSizeIsNotTrusted) {
 // Notes whose fields SQLite holds as no text, or whose text is far longer
 // than a card: each is read as what it holds, nothing is made of nothing.
 TEST(ApkgLimits, NotesOfTheWrongTypesAreReadAsTheirBytes) {
-    const std::string collection =
-        database("CREATE TABLE notes (id integer primary key, flds, mid);"
-                 "INSERT INTO notes VALUES (1, NULL, 1), (2, 42, 1),"
-                 "(3, x'646f671fd0bad183d187d0b5', 1), (4, 'cat', 'not a number');");
-    EXPECT_EQ(tools::apkgNotesText(zipOf("collection.anki2", collection)),
+    const std::string collection = testutil::sqliteDatabase(
+        "CREATE TABLE notes (id integer primary key, flds, mid);"
+        "INSERT INTO notes VALUES (1, NULL, 1), (2, 42, 1),"
+        "(3, x'646f671fd0bad183d187d0b5', 1), (4, 'cat', 'not a number');");
+    EXPECT_EQ(tools::apkgNotesText(packageOf("collection.anki2", collection)),
               "#separator:tab\n#html:true\n\n42\ndog\tкуче\ncat\n");
 }
 
@@ -219,9 +180,10 @@ TEST(ApkgLimits, AHugeFieldIsReadOnce) {
         field += static_cast<char>('a' + (x >> 16) % 26);
     }
     const std::string collection =
-        database(kNotesTable + "INSERT INTO notes VALUES (1, 'a', 1, 0, 0, '', '" + field +
-                 "' || char(31) || 'куче', '', 0, 0, '');");
-    const std::string text = tools::apkgNotesText(zipOf("collection.anki2", collection, false));
+        testutil::sqliteDatabase(kNotesTable + "INSERT INTO notes VALUES (1, 'a', 1, 0, 0, '', '" +
+                                 field + "' || char(31) || 'куче', '', 0, 0, '');");
+    const std::string text =
+        tools::apkgNotesText(testutil::zipOf({{"collection.anki2", collection}}, false));
     EXPECT_EQ(text, "#separator:tab\n#html:true\n" + field + "\tкуче\n");
 }
 
@@ -229,11 +191,11 @@ TEST(ApkgLimits, AHugeFieldIsReadOnce) {
 // the marker of a word list, for they are short), in time and memory bounded
 // by the package.
 TEST(ApkgLimits, AMillionNotesAreReadInBoundedTimeAndMemory) {
-    const std::string collection = database(
+    const std::string collection = testutil::sqliteDatabase(
         kNotesTable + "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                       "1000000) INSERT INTO notes SELECT i, 'g' || i, 1, 0, 0, '', 'w' || i || "
                       "char(31) || 'д', '', 0, 0, '' FROM n;");
-    const std::string package = zipOf("collection.anki2", collection);
+    const std::string package = packageOf("collection.anki2", collection);
     const std::string text = tools::apkgNotesText(package);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1000002);
     EXPECT_EQ(text.substr(text.size() - 12), "w1000000\tд\n");
