@@ -21,8 +21,9 @@ inline constexpr std::size_t kMaxPackageRatio = 64;
 bool looksLikeZip(std::string_view bytes);
 
 // The notes of the package as a text of TAB-separated fields, one note a
-// line, after header lines that say so ("#separator:tab", "#html:true" and,
-// where the collection names the first note's fields, "#columns:"): the CSV
+// line, after header lines that say so ("#separator:tab", "#html:true";
+// where the collection names the first note's fields, "#columns:"; where its
+// note type says the kind of base, as our export's does, "#base:"): the CSV
 // import reads it as it reads Anki's own text. Throws ImportError for a file
 // that is no Anki package, a collection too large, and a database that is
 // damaged or takes too long to read.
@@ -30,11 +31,12 @@ std::string apkgNotesText(std::string_view package);
 
 // The package of the table's exported rows (Export.h): one note a row, of a
 // note type with the fields English, Bulgarian, Transcription and the two
-// mistake counters ("English counter", "Bulgarian counter", which the import
-// reads back as the fourth and fifth columns), whose card shows English on
-// the front and Bulgarian and the transcription on the back,
-// in a deck named `deckName` (UTF-8); texts as HTML, in the legacy collection
-// "collection.anki2" that every Anki reads.
+// mistake counters ("English counter", "Bulgarian counter"), whose card
+// shows English on the front and Bulgarian and the transcription on the back,
+// and which says the kind of base ("questionBase": "words" or "sentences", a
+// key Anki keeps and does not read), in a deck named `deckName` (UTF-8);
+// texts as HTML, in the legacy collection "collection.anki2" that every Anki
+// reads.
 std::string apkgBytes(const base::Grid& table, std::string_view deckName);
 
 } // namespace tools

@@ -172,6 +172,29 @@ TEST(ApkgLimits, NotesOfTheWrongTypesAreReadAsTheirBytes) {
               "#separator:tab\n#html:true\n\n42\ndog\tкуче\ncat\n");
 }
 
+// The legacy collection names the fields in its note types' JSON: those of
+// the first note's type are the columns; JSON that is none names nothing.
+TEST(ApkgLimits, TheLegacyNoteTypeNamesTheColumnsUnlessItsJsonIsBroken) {
+    const std::string notes = kNotesTable +
+                              "INSERT INTO notes VALUES (1, 'g', 7, 0, 0, '', 'dog' || char(31) || "
+                              "'куче', '', 0, 0, '');"
+                              "CREATE TABLE col (id integer primary key, models text not null);";
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"7\":{\"flds\":[{\"name\":\"Back\",\"ord\":1},{\"name\":\"Front\",\"ord\":0}],"
+         "\"questionBase\":\"words\"}}",
+         "#columns:Front\tBack\n#base:words\n"},
+        {"{\"7\":{\"flds\":[{\"name\":\"Front\"", ""},
+        {"{\"8\":{\"flds\":[{\"name\":\"Front\",\"ord\":0}],\"questionBase\":\"other\"}}", ""},
+    };
+    for (const auto& [models, header] : cases) {
+        SCOPED_TRACE(models);
+        const std::string collection =
+            testutil::sqliteDatabase(notes + "INSERT INTO col VALUES (1, '" + models + "');");
+        EXPECT_EQ(tools::apkgNotesText(packageOf("collection.anki2", collection)),
+                  "#separator:tab\n#html:true\n" + header + "dog\tкуче\n");
+    }
+}
+
 // A field of 8 MB in a package that holds it unpacked: read whole, once.
 TEST(ApkgLimits, AHugeFieldIsReadOnce) {
     std::string field;

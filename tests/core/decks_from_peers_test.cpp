@@ -207,18 +207,16 @@ TEST(DecksFromPeers, MnemosynesPackageIsRefusedWritingNothing) {
 // the characters each format escapes, and the kind of base.
 struct RoundTrip {
     const char* name;
-    const char* kind; // the option that names it, for a package says nothing of it
     std::vector<std::string> records;
 };
 
 const RoundTrip kBases[] = {
     {"a word list",
-     "--words",
      {kMarker, "dog\tкуче, пес\tдог\t3\t-2", "cafe\tкафене\tкафе\t\t0",
       "say \"hi\" & <go>\tкажи „здрасти“\tсей хай\t-7\t12", "\tсамо български\t\t1\t",
       "a;b,c\t'единично'\t\t\t"}},
     // Short sentences would look like a word list's cards to a guess.
-    {"a sentence list", "--sentences", {"Hi.\tЗдрасти.\tхай\t1\t", "Go!\tТръгвай!\t\t\t-1"}},
+    {"a sentence list", {"Hi.\tЗдрасти.\tхай\t1\t", "Go!\tТръгвай!\t\t\t-1"}},
 };
 
 TEST(DecksFromPeers, EveryExportImportsBackWhole) {
@@ -231,9 +229,7 @@ TEST(DecksFromPeers, EveryExportImportsBackWhole) {
             const std::string exported = dir.file("words." + kind);
             const Outcome out = torvik({"--export", dir.file("words.DBT"), exported});
             ASSERT_EQ(out.status, 0) << out.messages;
-            std::vector<std::string> args = {"--import", exported, dir.file("back.DBT")};
-            if (kind == "apkg") args.push_back(trip.kind);
-            const Outcome in = torvik(args);
+            const Outcome in = torvik({"--import", exported, dir.file("back.DBT")});
             ASSERT_EQ(in.status, 0) << in.messages;
             EXPECT_EQ(testutil::readBytes(dir.file("back.DBT")), base(trip.records)) << in.messages;
         }
