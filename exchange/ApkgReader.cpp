@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "exchange/ApkgSqlite.h"
 #include "exchange/Error.h"
+#include "exchange/Import.h"
 
 #include <sqlite3.h>
 #include <zip.h>
@@ -177,11 +178,17 @@ std::string notesOf(std::string& collection) {
                                           static_cast<std::size_t>(length)));
         if (body.size() > collection.size() + (1u << 20)) throw packageError(msg::kNotesTooLong);
     }
-    // The names of the first note's fields, where the collection has them
-    // in a table of their own (newer Anki); TAB in a name becomes a blank.
-    Statement fields;
-    if (!first && sqlite3_prepare_v2(db, "SELECT name FROM fields WHERE ntid = ? ORDER BY ord", -1,
-                                     &fields.stmt, nullptr) == SQLITE_OK) {
+    if (first) return out;
+    // The names of the first note's fields: a table of their own in newer
+    // Anki, the note type's JSON in the legacy collection; TAB in a name
+    // becomes a blank. A collection that has neither, or JSON that is no
+    // JSON, names no columns.
+    for (const char* query :
+         {"SELECT name FROM fields WHERE ntid = ?1 ORDER BY ord",
+          "SELECT json_extract(value, '$.name') FROM col, json_each(col.models, '$.\"' || ?1 || "
+          "'\".flds') ORDER BY json_extract(value, '$.ord')"}) {
+        Statement fields;
+        if (sqlite3_prepare_v2(db, query, -1, &fields.stmt, nullptr) != SQLITE_OK) continue;
         sqlite3_bind_int64(fields.stmt, 1, notetype);
         std::string names;
         int count = 0;
@@ -192,7 +199,23 @@ std::string notesOf(std::string& collection) {
                 if (ch == '\t' || ch == '\r' || ch == '\n') ch = ' ';
             names += (count++ ? "\t" : "") + name;
         }
-        if (count > 0) out += "#columns:" + names + "\n";
+        if (count > 0) {
+            out += "#columns:" + names + "\n";
+            break;
+        }
+    }
+    // The kind of base our export names in its note type.
+    Statement kind;
+    if (sqlite3_prepare_v2(
+            db, "SELECT json_extract(models, '$.\"' || ?1 || '\".questionBase') FROM col", -1,
+            &kind.stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int64(kind.stmt, 1, notetype);
+        if (sqlite3_step(kind.stmt) == SQLITE_ROW && sqlite3_column_text(kind.stmt, 0)) {
+            const std::string_view value(
+                reinterpret_cast<const char*>(sqlite3_column_text(kind.stmt, 0)));
+            if (value == kBaseWords || value == kBaseSentences)
+                out += "#base:" + std::string(value) + "\n";
+        }
     }
     return out + body;
 }

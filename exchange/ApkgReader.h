@@ -19,8 +19,9 @@ inline constexpr std::size_t kMaxPackageRatio = 64;
 bool looksLikeZip(std::string_view bytes);
 
 // The notes of the package as a text of TAB-separated fields, one note a
-// line, after header lines that say so ("#separator:tab", "#html:true" and,
-// where the collection names the first note's fields, "#columns:"): the CSV
+// line, after header lines that say so ("#separator:tab", "#html:true";
+// where the collection names the first note's fields, "#columns:"; where its
+// note type says the kind of base, as our export's does, "#base:"): the CSV
 // import reads it as it reads Anki's own text. Throws Error for a file
 // that is no Anki package, a collection too large, and a database that is
 // damaged or takes too long to read.

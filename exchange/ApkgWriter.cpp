@@ -6,6 +6,7 @@
 #include "exchange/ApkgSqlite.h"
 #include "exchange/Error.h"
 #include "exchange/Export.h"
+#include "exchange/Import.h"
 #include "tools/Markup.h"
 
 #include <sqlite3.h>
@@ -228,12 +229,18 @@ std::string apkgBytes(const base::Grid& table, std::string_view deckName) {
         "{\"name\":\"Bulgarian\",\"ord\":1,\"sticky\":false,\"rtl\":false,"
         "\"font\":\"Arial\",\"size\":20,\"media\":[]},"
         "{\"name\":\"Transcription\",\"ord\":2,\"sticky\":false,\"rtl\":false,"
+        "\"font\":\"Arial\",\"size\":20,\"media\":[]},"
+        "{\"name\":\"English counter\",\"ord\":3,\"sticky\":false,\"rtl\":false,"
+        "\"font\":\"Arial\",\"size\":20,\"media\":[]},"
+        "{\"name\":\"Bulgarian counter\",\"ord\":4,\"sticky\":false,\"rtl\":false,"
         "\"font\":\"Arial\",\"size\":20,\"media\":[]}],"
         "\"css\":\".card {font-family: arial; font-size: 20px; text-align: center;}\","
         "\"latexPre\":\"\\\\documentclass[12pt]{article}\\n\\\\special{papersize=3in,5in}\\n"
         "\\\\usepackage[utf8]{inputenc}\\n\\\\usepackage{amssymb,amsmath}\\n"
         "\\\\pagestyle{empty}\\n\\\\setlength{\\\\parindent}{0in}\\n\\\\begin{document}\\n\","
-        "\"latexPost\":\"\\\\end{document}\",\"tags\":[],\"vers\":[],"
+        "\"latexPost\":\"\\\\end{document}\",\"tags\":[],\"vers\":[],\"questionBase\":\"" +
+        std::string(base::isWordListMarker(table, 1) ? kBaseWords : kBaseSentences) +
+        "\","
         "\"req\":[[0,\"any\",[0]]]}}";
     const std::string deckJson =
         ",\"desc\":\"\",\"mod\":" + t +
@@ -282,9 +289,10 @@ std::string apkgBytes(const base::Grid& table, std::string_view deckName) {
         if (!isExportedRow(table, r)) continue;
         ++n;
         const std::string english = htmlField(table.field(base::kEnglishCol, r));
-        const std::string fields = english + '\x1f' +
-                                   htmlField(table.field(base::kBulgarianCol, r)) + '\x1f' +
-                                   htmlField(table.field(base::kTranscriptionCol, r));
+        std::string fields = english;
+        for (const int col : {base::kBulgarianCol, base::kTranscriptionCol,
+                              base::kEnglishCounterCol, base::kBulgarianCounterCol})
+            fields += '\x1f' + htmlField(table.field(col, r));
         const std::string sortField = base::cp1251ToUtf8(table.field(base::kEnglishCol, r));
         const auto digest = sha1(sortField);
         const std::int64_t checksum = static_cast<std::int64_t>(digest[0]) << 24 | digest[1] << 16 |

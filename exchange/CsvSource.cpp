@@ -86,6 +86,12 @@ void guessChoice(CsvSource& source) {
                             : source.otherColumns.empty()
                                 ? defaultColumns(source.rows, source.choice.header)
                                 : noteColumns(source.rows, source.otherColumns);
+    // A text that names no columns, as KWordQuiz's CSV, with Cyrillic in the
+    // first column and not in the second has Bulgarian first.
+    const CsvRows& rows = source.rows;
+    if (!byNames && !source.choice.header && source.otherColumns.empty() && rows.width >= 2 &&
+        writtenInCyrillic(rows, 0) && !writtenInCyrillic(rows, 1))
+        std::swap(source.choice.columns[English], source.choice.columns[Bulgarian]);
     const std::string* html = source.header.find("html");
     source.choice.html =
         html ? base::lowerAscii(base::trim(*html)) == "true" : source.rows.htmlCells > 0;

@@ -31,7 +31,8 @@ struct CsvSource {
 std::vector<std::string> headerColumnNames(const TextHeader& header, char separator);
 // The header, columns and kind of base that the header lines and the records
 // suggest with the separator already chosen: columns that "#columns:" names
-// are taken by their names, and then no record is a header.
+// are taken by their names, and then no record is a header. Without names,
+// a first column written in Cyrillic beside a second that is not is Bulgarian.
 void guessChoice(CsvSource& source);
 // Throws Error for text that is no UTF-8; text that is no valid CSV
 // with the separator gives the error in `error`. A separator the learner gave

@@ -3,6 +3,7 @@
 #include "base/Cp1251.h"
 
 #include <cctype>
+#include <iterator>
 #include <utility>
 
 namespace exchange {
@@ -60,6 +61,22 @@ std::size_t entityAt(std::string_view text, std::string& decoded) {
     for (const auto& [n, t] : named)
         if (name == n) {
             decoded = t;
+            return semi + 1;
+        }
+    // HTML's names of the Latin-1 letters, U+00C0-U+00FF in order ("&eacute;").
+    static const std::string_view latin1[] = {
+        "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig", "Ccedil",
+        "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc", "Iuml",
+        "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",  "times",
+        "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN", "szlig",
+        "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig", "ccedil",
+        "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc", "iuml",
+        "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",  "divide",
+        "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn", "yuml"};
+    for (std::size_t i = 0; i < std::size(latin1); ++i)
+        if (name == latin1[i]) {
+            decoded.clear();
+            base::appendUtf8(decoded, static_cast<char32_t>(0xC0 + i));
             return semi + 1;
         }
     if (name[0] != '#') return 0;

@@ -91,6 +91,18 @@ bool isCounterValue(std::string_view text) {
     return text.empty() || base::tryStrToInt(text).has_value();
 }
 
+// Whether the first letter of a text (UTF-8) is a Cyrillic one.
+bool beginsInCyrillic(std::string_view text) {
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        if ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') return false;
+        // Lead bytes of U+0400-U+04FF, and of the Latin letters U+00C0-U+017F.
+        if (b >= 0xD0 && b <= 0xD3) return true;
+        if (b >= 0xC3 && b <= 0xC5) return false;
+    }
+    return false;
+}
+
 bool isLongCard(std::string_view text) {
     int words = 0;
     bool inWord = false;
@@ -103,6 +115,11 @@ bool isLongCard(std::string_view text) {
 }
 
 } // namespace
+
+bool writtenInCyrillic(const CsvRows& rows, std::size_t column) {
+    return column < rows.cyrillicCells.size() &&
+           rows.cyrillicCells[column] * 2 > rows.filledCells[column];
+}
 
 std::string importedCounter(std::string_view cell) {
     std::string trimmed = base::trim(std::string(cell));
@@ -233,6 +250,8 @@ template <typename Fields> void addRecord(CsvRows& rows, int line, const Fields&
     if (rows.first.size() <= kPreviewRecords)
         rows.first.push_back({line, {fields.begin(), fields.end()}});
     ++rows.count;
+    rows.withText +=
+        std::any_of(fields.begin(), fields.end(), [](const auto& f) { return !f.empty(); });
     rows.width = std::max(rows.width, static_cast<int>(fields.size()));
     if (rows.longCells.size() < fields.size()) rows.longCells.resize(fields.size());
     for (std::size_t c = 0; c < fields.size(); ++c) {
@@ -240,8 +259,11 @@ template <typename Fields> void addRecord(CsvRows& rows, int line, const Fields&
         rows.htmlCells += looksLikeHtml(fields[c]);
     }
     if (rows.filledCells.size() < fields.size()) rows.filledCells.resize(fields.size());
-    for (std::size_t c = 0; c < fields.size(); ++c)
+    if (rows.cyrillicCells.size() < fields.size()) rows.cyrillicCells.resize(fields.size());
+    for (std::size_t c = 0; c < fields.size(); ++c) {
         rows.filledCells[c] += !fields[c].empty();
+        rows.cyrillicCells[c] += beginsInCyrillic(fields[c]);
+    }
     for (std::size_t c = 3; c < 5 && c < fields.size(); ++c) {
         const std::string value = base::trim(fields[c]);
         if (value.empty()) continue;
@@ -286,8 +308,8 @@ bool firstIsWordListMarker(const CsvRows& rows, const CsvChoice& choice) {
 
 bool looksLikeWordList(const CsvRows& rows, const CsvChoice& choice) {
     if (firstIsWordListMarker(rows, choice)) return true;
-    const std::size_t header = choice.header && rows.count > 0 ? 1 : 0;
-    const std::size_t records = rows.count - header;
+    const std::size_t header = choice.header && rows.withText > 0 ? 1 : 0;
+    const std::size_t records = rows.withText - header;
     if (records == 0 || choice.columns[English] < 0) return false;
     for (const int c : {choice.columns[English], choice.columns[Bulgarian]}) {
         if (c < 0 || static_cast<std::size_t>(c) >= rows.longCells.size()) continue;

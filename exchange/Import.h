@@ -112,7 +112,10 @@ inline constexpr std::size_t kPreviewRecords = 8;
 struct CsvRows {
     std::vector<CsvRow> first; // the first records: a header and a preview's
     std::size_t count = 0;     // of all records
-    int width = 0;             // the widest record's field count
+    // Of the records that hold any text: the empty entries a vocabulary program
+    // saves on its own are no cards of the deck.
+    std::size_t withText = 0;
+    int width = 0; // the widest record's field count
     // Whether the fourth and the fifth column hold counters: more of their
     // values are integers than are other texts (the others are kept, and
     // named when the base is built).
@@ -120,6 +123,8 @@ struct CsvRows {
     std::array<std::size_t, 2> counterInts = {0, 0}, counterOthers = {0, 0};
     // For each column, the records whose cell there holds text.
     std::vector<std::size_t> filledCells;
+    // For each column, the records whose cell there begins in Cyrillic letters.
+    std::vector<std::size_t> cyrillicCells;
     // For each column, the records whose cell there holds more than
     // kShortCardWords words.
     std::vector<std::size_t> longCells;
@@ -131,6 +136,9 @@ struct CsvRows {
 CsvRows csvRows(std::string_view text, char separator, ImportSteps* steps = nullptr,
                 char cardSeparator = 0);
 CsvRows csvRows(const std::vector<CsvRow>& rows);
+// Whether most of a column's texts begin in Cyrillic letters: how a column
+// that nothing else names is known to hold Bulgarian.
+bool writtenInCyrillic(const CsvRows& rows, std::size_t column);
 
 // A first record whose cells include known column names (English,
 // Bulgarian, transcription and such, in either language) of two fields or more.

@@ -98,11 +98,22 @@ std::vector<std::string_view> kvtmlCells(const KvtmlEntry& entry,
 
 CsvChoice kvtmlChoice(const KvtmlDocument& head) {
     const auto& ids = head.identifiers;
-    int english = findMarked(ids, "en", {"English", "Английски", "Англ"});
-    int bulgarian = findMarked(ids, "bg", {"Bulgarian", "Български", "Бълг"});
+    const std::initializer_list<const char*> englishNames = {"English", "Английски", "Англ"};
+    const std::initializer_list<const char*> bulgarianNames = {"Bulgarian", "Български", "Бълг"};
+    int english = findMarked(ids, "en", englishNames);
+    int bulgarian = findMarked(ids, "bg", bulgarianNames);
     if (english == bulgarian) bulgarian = -1;
     if (english < 0) english = firstOther(ids, bulgarian);
     if (bulgarian < 0) bulgarian = firstOther(ids, english);
+    // Neither the locales nor the names tell the columns apart (KWordQuiz's
+    // "Column 1" and "Column 2", both "en"): the letters do.
+    if (english >= 0 && bulgarian >= 0 && !localesDiffer(ids) &&
+        findByName(ids, englishNames) < 0 && findByName(ids, bulgarianNames) < 0 &&
+        writtenInCyrillic(head.rows, static_cast<std::size_t>(kvtmlColumn(
+                                         static_cast<std::size_t>(english), KvtmlText))) &&
+        !writtenInCyrillic(head.rows, static_cast<std::size_t>(kvtmlColumn(
+                                          static_cast<std::size_t>(bulgarian), KvtmlText))))
+        std::swap(english, bulgarian);
     CsvChoice choice;
     choice.separator = '\t';
     if (english >= 0) {

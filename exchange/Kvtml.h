@@ -58,7 +58,8 @@ std::vector<std::string_view> kvtmlCells(const KvtmlEntry& entry,
 // (or "en_..", "en-..") or whose name says English, Bulgarian likewise with
 // "bg"; a name decides when the locales do not tell the identifiers apart
 // (a program that writes one locale for every column). One that is not
-// marked is the first identifier not taken by the other. The choice takes
+// marked is the first identifier not taken by the other; when nothing marks
+// either, the one whose texts are written in Cyrillic is Bulgarian. The choice takes
 // the texts of the two and, as the transcription, the pronunciation of the
 // English one; as the English question's counter the error count of the
 // Bulgarian translation (asked for by an English question), as the

@@ -186,18 +186,20 @@ TEST(AnkiPackage, WhatIsNoPackageOrHurtsIsRefused) {
     errorOf(zipOf({{"collection.anki2", damaged}}));
 }
 
-// Our export, read back: one note a record with the three texts as HTML.
+// Our export, read back: one note a record with the three texts as HTML and
+// the two counters, the fields named and the kind of base said by the note type.
 TEST(AnkiPackage, OurExportReadsBackWithEveryText) {
     base::Grid table;
     table.load(testutil::cp("WORDS\tдуми\tуордс\t\t\t\r\ncat\tкотка\tкет\t3\t\t\r\n"
                             "Tom & <b>\t\"Том\" и\tтом\t\t\t\r\n"));
     const std::string package = exchange::apkgBytes(table, "Думи");
     const std::string text = exchange::apkgNotesText(package);
-    EXPECT_EQ(text, "#separator:tab\n#html:true\ncat\tкотка\tкет\n"
-                    "Tom &amp; &lt;b&gt;\t\"\"\"Том\"\" и\"\tтом\n");
+    EXPECT_EQ(text, "#separator:tab\n#html:true\n#columns:English\tBulgarian\tTranscription\t"
+                    "English counter\tBulgarian counter\n#base:words\ncat\tкотка\tкет\t3\t\n"
+                    "Tom &amp; &lt;b&gt;\t\"\"\"Том\"\" и\"\tтом\t\t\n");
     const auto source = exchange::readCsvSource("notes.txt", text);
     EXPECT_EQ(exchange::buildCsvBase(text, source.choice).bytes,
-              testutil::cp("WORDS\tдуми\tуордс\t\t\t\r\ncat\tкотка\tкет\t\t\t\r\n"
+              testutil::cp("WORDS\tдуми\tуордс\t\t\t\r\ncat\tкотка\tкет\t3\t\t\r\n"
                            "Tom & <b>\t\"Том\" и\tтом\t\t\t\r\n"));
 }
 

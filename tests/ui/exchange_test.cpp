@@ -375,8 +375,8 @@ std::string collectionOf(const std::string& package) {
 }
 
 // Our Anki package, read by sqlite3: one note a record (English, Bulgarian,
-// transcription), one card each, in a deck named after the base; imported
-// again it gives back its three texts.
+// transcription, the two counters), one card each, in a deck named after the
+// base; imported again it gives back its texts and counters.
 TEST_F(CommandLine, AnAnkiPackageOfTheBaseIsReadBySqliteAndByTheImport) {
     writeBytes(file("Animals.DBT"), cp("WORDS\tдуми\tуордс\t\t\t\r\ncat\tкотка\tкет\t3\t\t\r\n"
                                        "Tom & <b>\t\"Том\" и Джери\tтом\t\t\t\r\n"));
@@ -391,7 +391,7 @@ TEST_F(CommandLine, AnAnkiPackageOfTheBaseIsReadBySqliteAndByTheImport) {
             .second;
     };
     EXPECT_EQ(sql("SELECT replace(flds, char(31), char(124)) FROM notes ORDER BY id"),
-              "cat|котка|кет\nTom &amp; &lt;b&gt;|\"Том\" и Джери|том\n");
+              "cat|котка|кет|3|\nTom &amp; &lt;b&gt;|\"Том\" и Джери|том||\n");
     EXPECT_EQ(sql("SELECT count(*) FROM cards JOIN notes ON cards.nid = notes.id"), "2\n");
     EXPECT_EQ(sql("SELECT ver FROM col"), "11\n");
     EXPECT_NE(sql("SELECT decks FROM col").find("\"name\":\"Animals\""), std::string::npos);
@@ -403,7 +403,7 @@ TEST_F(CommandLine, AnAnkiPackageOfTheBaseIsReadBySqliteAndByTheImport) {
     run = torvik("--import " + quoted(file("Animals.apkg")) + " " + quoted(file("back.DBT")));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readBytes(file("back.DBT")),
-              cp("WORDS\tдуми\tуордс\t\t\t\r\ncat\tкотка\tкет\t\t\t\r\n"
+              cp("WORDS\tдуми\tуордс\t\t\t\r\ncat\tкотка\tкет\t3\t\t\r\n"
                  "Tom & <b>\t\"Том\" и Джери\tтом\t\t\t\r\n"));
 }
 
