@@ -1,13 +1,15 @@
 #include "ui/Forms.h"
 
 #include "ui/Choice.h"
+#include "ui/Dialogs.h"
 #include "ui/EditData.h"
 #include "ui/FindData.h"
 #include "ui/InternetBrowser.h"
 #include "ui/Q_A.h"
 #include "ui/Style.h"
+#include "ui/Widgets.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -23,6 +25,31 @@ TFormFindData* FormFindData = nullptr;
 TFormInternetBrowser* FormInternetBrowser = nullptr;
 
 namespace ui {
+
+int runWindows(char* argv0, const std::function<void()>& beforeWindows) {
+    prepareWebEngine();
+    FontStart fonts;
+    // Only the program's name reaches Qt, whose own options would load plugins
+    // or style sheets from where they name.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv0, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("Torvik"));
+    // The menu entry org.torvik.torvik.desktop: X11 matches the window to it by
+    // the class (the application name), Wayland by this name.
+    QApplication::setDesktopFileName(QStringLiteral("org.torvik.torvik"));
+    loadQtTranslation();
+    QtDialogs realDialogs;
+    setDialogs(&realDialogs);
+    if (beforeWindows) beforeWindows();
+    fonts.wait();
+    createForms();
+    FormChoice->show();
+    const int rc = QApplication::exec();
+    destroyForms();
+    setDialogs(nullptr);
+    return rc;
+}
 
 void createForms() {
     installStyle();

@@ -13,7 +13,16 @@ extern TFormEditData* FormEditData;
 extern TFormFindData* FormFindData;
 extern TFormInternetBrowser* FormInternetBrowser;
 
+#include <functional>
+
 namespace ui {
+
+// The windowed program as its entry runs it: the application, Qt's own texts
+// in Bulgarian, Qt's dialogs, the five windows, the main window shown and the
+// event loop; the windows are destroyed at its end. `beforeWindows` runs once
+// the application exists, before the first window is made (the start-up
+// benchmark's probe).
+int runWindows(char* argv0, const std::function<void()>& beforeWindows = {});
 
 // Creates the windows in their order; each one's creation handling runs as it
 // is created.
