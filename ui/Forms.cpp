@@ -15,8 +15,11 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "base/Files.h"
+
 #include <cstdlib>
 #include <unistd.h>
+#include <utility>
 
 TFormChoice* FormChoice = nullptr;
 TFormQ_A* FormQ_A = nullptr;
@@ -26,7 +29,30 @@ TFormInternetBrowser* FormInternetBrowser = nullptr;
 
 namespace ui {
 
+namespace {
+
+std::future<std::optional<base::ReadBase>> startRead;
+
+std::future<std::optional<base::ReadBase>> readBaseAhead() {
+    return std::async(std::launch::async, []() -> std::optional<base::ReadBase> {
+        if (!base::fileExists("words.DBT")) return std::nullopt;
+        return base::readBase("words.DBT");
+    });
+}
+
+} // namespace
+
+void startReadingBase() {
+    if (!startRead.valid()) startRead = readBaseAhead();
+}
+
+std::future<std::optional<base::ReadBase>> startUpRead() {
+    return startRead.valid() ? std::exchange(startRead, {}) : readBaseAhead();
+}
+
 int runWindows(char* argv0, const std::function<void()>& beforeWindows) {
+    // A large base takes longer to read than the application takes to start.
+    startReadingBase();
     prepareWebEngine();
     FontStart fonts;
     // Only the program's name reaches Qt, whose own options would load plugins
@@ -38,6 +64,8 @@ int runWindows(char* argv0, const std::function<void()>& beforeWindows) {
     // The menu entry org.torvik.torvik.desktop: X11 matches the window to it by
     // the class (the application name), Wayland by this name.
     QApplication::setDesktopFileName(QStringLiteral("org.torvik.torvik"));
+    // The style starts reading the icon theme, which the first window needs.
+    installStyle();
     loadQtTranslation();
     QtDialogs realDialogs;
     setDialogs(&realDialogs);
@@ -58,6 +86,7 @@ void createForms() {
     FormEditData = new TFormEditData;
     FormFindData = new TFormFindData;
     FormInternetBrowser = new TFormInternetBrowser;
+    waitForIconTheme();
 }
 
 void destroyForms() {

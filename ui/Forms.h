@@ -13,7 +13,11 @@ extern TFormEditData* FormEditData;
 extern TFormFindData* FormFindData;
 extern TFormInternetBrowser* FormInternetBrowser;
 
+#include "base/QuestionBase.h"
+
 #include <functional>
+#include <future>
+#include <optional>
 
 namespace ui {
 
@@ -23,6 +27,14 @@ namespace ui {
 // the application exists, before the first window is made (the start-up
 // benchmark's probe).
 int runWindows(char* argv0, const std::function<void()>& beforeWindows = {});
+
+// words.DBT of the current directory, read on a thread of its own for the
+// main window's creation handling; nothing when it was not there as the
+// reading began. The program starts the reading as it starts (startReadingBase),
+// before it connects to the display; this hands that reading over, or starts
+// one now where none is waiting.
+void startReadingBase();
+std::future<std::optional<base::ReadBase>> startUpRead();
 
 // Creates the windows in their order; each one's creation handling runs as it
 // is created.
