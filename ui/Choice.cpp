@@ -480,14 +480,10 @@ void TFormChoice::reloadCurrentBase() {
 // another running copy has open is said so, and the learner goes on. A copy
 // that ended without removing its mark (a crash) leaves none that counts.
 void TFormChoice::lockBase() {
-    const std::string base = base::fullPath(base::resolveName(OpenDialog1.FileName));
-    const std::string folder = base::folderOf(base);
-    const std::string name = base.substr(folder.size() + (folder == "/" ? 0 : 1));
-    const QString path = ui::pathToQt(base::joinPath(folder, "." + name + ".lock"));
+    const auto [name, path] = ui::baseLockName(OpenDialog1.FileName);
     if (BaseLock_ && BaseLock_->fileName() == path) return;
-    BaseLock_ = std::make_unique<QLockFile>(path);
-    BaseLock_->setStaleLockTime(0); // only a lock whose process is gone is stale
-    if (BaseLock_->tryLock(0)) return;
+    BaseLock_ = ui::triedBaseLock(path);
+    if (BaseLock_->isLocked()) return;
     if (BaseLock_->error() == QLockFile::LockFailedError) {
         qint64 pid = 0;
         QString host, application;

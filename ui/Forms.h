@@ -15,9 +15,15 @@ extern TFormInternetBrowser* FormInternetBrowser;
 
 #include "base/QuestionBase.h"
 
+#include <QString>
+
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
+#include <string>
+
+class QLockFile;
 
 namespace ui {
 
@@ -35,6 +41,21 @@ int runWindows(char* argv0, const std::function<void()>& beforeWindows = {});
 // one now where none is waiting.
 void startReadingBase();
 std::future<std::optional<base::ReadBase>> startUpRead();
+
+// The lock file that marks a base (its name as the open dialog holds it) as
+// open in this copy of the program, and the base's short name.
+struct BaseLockName {
+    std::string name;
+    QString path;
+};
+BaseLockName baseLockName(const std::string& fileName);
+// The lock at `path`, tried: held when this copy now has it. Only a lock whose
+// process is gone counts as stale. Trying writes the lock file through to the
+// disk, which costs a start-up a wait of its own, so the program tries the
+// start-up base's lock on a thread as it starts (startLockingBase); this takes
+// that lock for `path`, or tries one now.
+void startLockingBase();
+std::unique_ptr<QLockFile> triedBaseLock(const QString& path);
 
 // Creates the windows in their order; each one's creation handling runs as it
 // is created.
