@@ -84,9 +84,11 @@ std::unique_ptr<QLockFile> triedBaseLock(const QString& path) {
 }
 
 int runWindows(char* argv0, const std::function<void()>& beforeWindows) {
+    // The environment is set before any thread runs: setenv is not safe beside
+    // a thread that reads it.
+    prepareWebEngine();
     // A large base takes longer to read than the application takes to start.
     startReadingBase();
-    prepareWebEngine();
     FontStart fonts;
     // Only the program's name reaches Qt, whose own options would load plugins
     // or style sheets from where they name.
