@@ -1,18 +1,6 @@
 #pragma once
 // The five windows of the program, created at start-up in a fixed order and
 // kept until the end.
-class TFormChoice;
-class TFormQ_A;
-class TFormEditData;
-class TFormFindData;
-class TFormInternetBrowser;
-
-extern TFormChoice* FormChoice;
-extern TFormQ_A* FormQ_A;
-extern TFormEditData* FormEditData;
-extern TFormFindData* FormFindData;
-extern TFormInternetBrowser* FormInternetBrowser;
-
 #include "base/QuestionBase.h"
 
 #include <QString>
@@ -24,6 +12,18 @@ extern TFormInternetBrowser* FormInternetBrowser;
 #include <string>
 
 class QLockFile;
+
+class TFormChoice;
+class TFormQ_A;
+class TFormEditData;
+class TFormFindData;
+class TFormInternetBrowser;
+
+extern TFormChoice* FormChoice;
+extern TFormQ_A* FormQ_A;
+extern TFormEditData* FormEditData;
+extern TFormFindData* FormFindData;
+extern TFormInternetBrowser* FormInternetBrowser;
 
 namespace ui {
 
