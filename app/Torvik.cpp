@@ -4,13 +4,10 @@
 #include "base/Text.h"
 #include "tools/CommandLine.h"
 #include "tools/ScheduleCommand.h"
-#include "ui/Choice.h"
-#include "ui/Dialogs.h"
 #include "ui/ExchangeCommands.h"
 #include "ui/Forms.h"
-#include "ui/Widgets.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdlib>
 #include <iostream>
@@ -80,21 +77,5 @@ int main(int argc, char** argv) {
         std::cerr << base::fillIn(msg::kUnknownArgument, {first}) << '\n';
         return 2;
     }
-    ui::prepareWebEngine();
-    ui::FontStart fonts;
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("Torvik"));
-    // The menu entry org.torvik.torvik.desktop: X11 matches the window to it by
-    // the class (the application name), Wayland by this name.
-    QApplication::setDesktopFileName(QStringLiteral("org.torvik.torvik"));
-    ui::loadQtTranslation();
-    ui::QtDialogs realDialogs;
-    ui::setDialogs(&realDialogs);
-    fonts.wait();
-    ui::createForms();
-    FormChoice->show();
-    const int rc = QApplication::exec();
-    ui::destroyForms();
-    return rc;
+    return ui::runWindows(argv[0]);
 }

@@ -1,10 +1,34 @@
-// Start-up of a fresh process, as a learner starts the program: the trainer on
-// a base of 10^4 records until its main window is shown and painted, and until
-// it is idle, beside a bare Qt Widgets window built in the same tree; the peak
-// memory of each whole process tree (the sum of each process's peak resident
-// size) and its number of processes. Then a base of 10^6 records opened until
-// idle, beside the bare window's start plus reading and splitting the file's
-// bytes. The last entry holds the ratios of this run, from the medians.
+// Start-up of a fresh process, as a learner starts the program, against a bare
+// Qt Widgets window (bench/startup/BareWindow.cpp: a QWidget of the main
+// window's size with a label, built in the same tree with the same compiler
+// and flags) started in turns with it, so a change of the machine's load falls
+// on both alike. Both run in the same environment (the same display, the same
+// runtime folder); the trainer is the program's own start (ui::runWindows)
+// with Qt's real dialogs.
+//
+// Method. Each process reports, with CLOCK_MONOTONIC times (StartupProbe.h),
+// when its first window's paint is flushed, when the main window's first paint
+// is flushed and when the event loop then first waits with nothing to do; the
+// trainer's first window is the direction box, which the probe answers with
+// Enter as soon as its paint is on screen. Times count from just before the
+// fork; the time the box waited for its key (Enter sent to answered) is taken
+// off the trainer's later times. Each figure below is a ratio of this run,
+// given for the minimum and for the median of each side:
+//   start_ratio   the trainer on a base of 100 records until its main window
+//                 is shown, the box answered at once, against the bare window
+//                 until it is shown;
+//   box_ratio     the trainer until the direction box is shown, against the
+//                 bare window until it is shown;
+//   open1M_ratio  the trainer on a base of 10^6 records until it is idle,
+//                 against the bare window until it is idle plus reading and
+//                 splitting the base's bytes into lines, the plain scan
+//                 (readAndSplit below), measured in turns with them;
+//   memory_ratio  the peak memory of the trainer's process tree (the sum of
+//                 each process's peak resident size) on 100 records, against
+//                 the bare window's plus the records' heap.
+// With STARTUP_TRAINER_BEFORE naming another build of startup_trainer (the
+// code before a change), that program starts in the same turns and its
+// figures come beside these with the prefix before_.
 #include "BenchBase.h"
 
 #include "base/Files.h"
@@ -16,6 +40,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -23,7 +49,9 @@
 #include <poll.h>
 #include <sstream>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -35,11 +63,13 @@ std::size_t heapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
-constexpr int kSmallBase = 10000;
+constexpr int kSmallBase = 100;
 constexpr int kLargeBase = 1000000;
+constexpr int kStartRounds = 25;
+constexpr int kOpenRounds = 7;
 
 struct Start {
-    double paintedMs = 0, idleMs = 0, peakMB = 0;
+    double firstMs = 0, waitedMs = 0, paintedMs = 0, idleMs = 0, peakMB = 0;
     int processes = 0;
 };
 
@@ -74,11 +104,34 @@ double peakResidentMB(pid_t pid) {
     return 0;
 }
 
-// Starts `program` in `folder` and follows it until it is idle.
+long long monotonicNs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// The runtime folder both programs get, so neither starts with a warning the
+// other does not print.
+const std::string& runtimeFolder() {
+    static const benchutil::TempFolder folder;
+    static const bool made = [] {
+        ::chmod(folder.path().c_str(), 0700);
+        return true;
+    }();
+    (void)made;
+    return folder.path();
+}
+
+// Starts `program` in `folder` and follows it until it is idle. Each start
+// begins on a machine left idle for a moment, as a learner's start does: right
+// after a busy spell (a 10^6-record start, the plain reading) the processors
+// answer faster, and whichever start came next would gain by it.
 Start startProcess(const std::string& program, const std::string& folder) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     int toChild[2], fromChild[2];
     if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) throw std::runtime_error("pipe");
-    const auto t0 = std::chrono::steady_clock::now();
+    const std::string& runtime = runtimeFolder();
+    const long long t0 = monotonicNs();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -87,36 +140,38 @@ Start startProcess(const std::string& program, const std::string& folder) {
         for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
             ::close(fd);
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         ::execl(program.c_str(), program.c_str(), nullptr);
         ::_exit(127);
     }
     ::close(toChild[0]);
     ::close(fromChild[1]);
-    auto elapsedMs = [&] {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-            .count();
-    };
-    Start start;
+    std::map<std::string, long long> at;
     std::string buffer;
-    bool idle = false;
-    while (!idle) {
+    while (!at.contains("idle")) {
         pollfd p{fromChild[0], POLLIN, 0};
         if (::poll(&p, 1, 120000) <= 0) break;
-        char chunk[64];
+        char chunk[128];
         const ssize_t n = ::read(fromChild[0], chunk, sizeof chunk);
         if (n <= 0) break;
         buffer.append(chunk, static_cast<std::size_t>(n));
         for (std::size_t end; (end = buffer.find('\n')) != std::string::npos;) {
-            const std::string line = buffer.substr(0, end);
+            std::istringstream line(buffer.substr(0, end));
             buffer.erase(0, end + 1);
-            if (line == "painted") start.paintedMs = elapsedMs();
-            if (line == "idle") {
-                start.idleMs = elapsedMs();
-                idle = true;
-            }
+            std::string what;
+            long long when = 0;
+            if (line >> what >> when) at[what] = when;
         }
     }
+    const bool idle = at.contains("idle") && at.contains("first") && at.contains("painted");
+    Start start;
     if (idle) {
+        auto ms = [](long long ns) { return static_cast<double>(ns) / 1e6; };
+        const long long waited = at.contains("answered") ? at["answered"] - at["first"] : 0;
+        start.firstMs = ms(at["first"] - t0);
+        start.waitedMs = ms(waited);
+        start.paintedMs = ms(at["painted"] - t0 - waited);
+        start.idleMs = ms(at["idle"] - t0 - waited);
         for (const pid_t p : processTree(pid)) {
             start.peakMB += peakResidentMB(p);
             ++start.processes;
@@ -126,7 +181,7 @@ Start startProcess(const std::string& program, const std::string& folder) {
     ::close(toChild[1]);
     ::close(fromChild[0]);
     ::waitpid(pid, nullptr, 0);
-    if (!idle) throw std::runtime_error(program + " did not report idle");
+    if (!idle) throw std::runtime_error(program + " did not report its start");
     return start;
 }
 
@@ -137,7 +192,7 @@ struct Folder {
         const std::string text = benchutil::baseText(records);
         baseBytes = text.size();
         base::writeWholeFile(folder.file("words.DBT"), text);
-        base::writeWholeFile(folder.file("sentences.DBT"), benchutil::baseText(1000));
+        base::writeWholeFile(folder.file("sentences.DBT"), benchutil::baseText(100));
     }
 };
 
@@ -154,62 +209,121 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
+double minimum(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
 
 struct Samples {
-    std::vector<double> painted, idle, peak;
+    std::vector<double> first, waited, painted, idle, peak;
     int processes = 0;
+    void add(const Start& s) {
+        first.push_back(s.firstMs);
+        waited.push_back(s.waitedMs);
+        painted.push_back(s.paintedMs);
+        idle.push_back(s.idleMs);
+        peak.push_back(s.peakMB);
+        processes = s.processes;
+    }
 };
 std::map<std::string, Samples> samples;
-double readAndSplitMs = 0;
+std::vector<double> readAndSplitMs;
 double recordsMB = 0;
 
-void addStart(Samples& s, const Start& start) {
-    s.painted.push_back(start.paintedMs);
-    s.idle.push_back(start.idleMs);
-    s.peak.push_back(start.peakMB);
-    s.processes = start.processes;
+const char* trainerBefore() {
+    const char* path = std::getenv("STARTUP_TRAINER_BEFORE");
+    return path && *path ? path : nullptr;
 }
 
-void reportStarts(benchmark::State& state, const Samples& s, bool untilIdle) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const auto& times = untilIdle ? s.idle : s.painted;
-        state.SetIterationTime(times[i++ % times.size()] / 1000.0);
+// The plain scan: the file read whole into a buffer of its size with read(),
+// then split into lines with memchr (base::forEachLine), each line counted.
+double readAndSplit(const std::string& path) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) throw std::runtime_error("cannot read " + path);
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
     }
-    state.counters["painted_ms"] = median(s.painted);
-    state.counters["idle_ms"] = median(s.idle);
-    state.counters["peak_MB"] = median(s.peak);
-    state.counters["processes"] = s.processes;
+    ::close(fd);
+    bytes.resize(done);
+    std::size_t lines = 0;
+    base::forEachLine(bytes, [&](std::string_view) { ++lines; });
+    benchmark::DoNotOptimize(lines);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The bare window and the trainer start in turns, so a change of the
-// machine's load falls on both alike.
-constexpr int kStartPairs = 25;
-void startPairs() {
+// All the starts of the run, in turns; the first start of each program (its
+// files coming into the page cache) is not counted.
+void startInTurns() {
     static const bool done = [] {
-        for (int i = 0; i < kStartPairs; ++i) {
-            addStart(samples["bare"], startProcess(BARE_WINDOW, smallFolder().folder.path()));
-            addStart(samples["trainer10k"],
-                     startProcess(TRAINER_START, smallFolder().folder.path()));
+        const std::string small = smallFolder().folder.path();
+        const std::string large = largeFolder().folder.path();
+        const std::string words = largeFolder().folder.file("words.DBT");
+        std::vector<std::pair<std::string, std::string>> programs = {{"bare", BARE_WINDOW},
+                                                                     {"trainer", TRAINER_START}};
+        if (const char* before = trainerBefore()) programs.emplace_back("before", before);
+        for (const auto& [name, program] : programs) {
+            startProcess(program, small);
+            if (name != "bare") startProcess(program, large);
+        }
+        (void)readAndSplit(words);
+        for (int i = 0; i < kStartRounds; ++i)
+            for (const auto& [name, program] : programs)
+                samples[name].add(startProcess(program, small));
+        for (int i = 0; i < kOpenRounds; ++i) {
+            samples["bare1M"].add(startProcess(BARE_WINDOW, large));
+            readAndSplitMs.push_back(readAndSplit(words));
+            for (const auto& [name, program] : programs)
+                if (name != "bare") samples[name + "1M"].add(startProcess(program, large));
         }
         return true;
     }();
     (void)done;
 }
 
+void report(benchmark::State& state, const Samples& s, bool untilIdle) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& times = untilIdle ? s.idle : s.painted;
+        state.SetIterationTime(times[i++ % times.size()] / 1000.0);
+    }
+    state.counters["first_ms"] = median(s.first);
+    state.counters["first_min_ms"] = minimum(s.first);
+    state.counters["painted_ms"] = median(s.painted);
+    state.counters["painted_min_ms"] = minimum(s.painted);
+    state.counters["idle_ms"] = median(s.idle);
+    state.counters["idle_min_ms"] = minimum(s.idle);
+    state.counters["waited_ms"] = median(s.waited);
+    state.counters["peak_MB"] = median(s.peak);
+    state.counters["processes"] = s.processes;
+}
+
 void BM_BareWindowStart(benchmark::State& state) {
-    startPairs();
-    reportStarts(state, samples["bare"], false);
+    startInTurns();
+    report(state, samples["bare"], false);
 }
 
-void BM_TrainerStart10k(benchmark::State& state) {
-    startPairs();
-    reportStarts(state, samples["trainer10k"], false);
+void BM_TrainerStart100(benchmark::State& state) {
+    startInTurns();
+    report(state, samples["trainer"], false);
 }
 
-// What the trainer keeps for the 10^4 records: the line list and the question
+void BM_TrainerBeforeStart100(benchmark::State& state) {
+    startInTurns();
+    if (!trainerBefore()) {
+        state.SkipWithError("STARTUP_TRAINER_BEFORE is not set");
+        return;
+    }
+    report(state, samples["before"], false);
+}
+
+// What the trainer keeps for the 100 records: the line list and the question
 // table, measured as heap bytes in use.
-void BM_RecordsMemory10k(benchmark::State& state) {
+void BM_RecordsMemory100(benchmark::State& state) {
     const std::string path = smallFolder().folder.file("words.DBT");
     for (auto _ : state) {
         const std::size_t before = heapInUse();
@@ -224,53 +338,88 @@ void BM_RecordsMemory10k(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(smallFolder().baseBytes) / (1024.0 * 1024.0);
 }
 
+void BM_BareWindowStartUntilIdle1M(benchmark::State& state) {
+    startInTurns();
+    report(state, samples["bare1M"], true);
+}
+
 void BM_ReadAndSplit1M(benchmark::State& state) {
-    const std::string path = largeFolder().folder.file("words.DBT");
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        std::size_t lines = 0;
-        base::forEachLine(base::readWholeFile(path), [&](std::string_view) { ++lines; });
-        benchmark::DoNotOptimize(lines);
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count());
-        state.SetIterationTime(ms.back() / 1000.0);
-    }
-    readAndSplitMs = median(ms);
+    startInTurns();
+    std::size_t i = 0;
+    for (auto _ : state)
+        state.SetIterationTime(readAndSplitMs[i++ % readAndSplitMs.size()] / 1000.0);
+    state.counters["median_ms"] = median(readAndSplitMs);
 }
 
 void BM_TrainerOpen1MUntilIdle(benchmark::State& state) {
-    Samples& s = samples["trainer1M"];
-    for (int i = 0; i < 5; ++i)
-        addStart(s, startProcess(TRAINER_START, largeFolder().folder.path()));
-    reportStarts(state, s, true);
+    startInTurns();
+    report(state, samples["trainer1M"], true);
+}
+
+void BM_TrainerBeforeOpen1MUntilIdle(benchmark::State& state) {
+    startInTurns();
+    if (!trainerBefore()) {
+        state.SkipWithError("STARTUP_TRAINER_BEFORE is not set");
+        return;
+    }
+    report(state, samples["before1M"], true);
+}
+
+// The figures of one trainer against the baselines of the same run.
+void ratios(benchmark::State& state, const std::string& trainer, const std::string& prefix) {
+    const Samples& bare = samples["bare"];
+    const Samples& small = samples[trainer];
+    const Samples& bare1M = samples["bare1M"];
+    const Samples& large = samples[trainer + "1M"];
+    state.counters[prefix + "start_ratio_min"] = minimum(small.painted) / minimum(bare.painted);
+    state.counters[prefix + "start_ratio_median"] = median(small.painted) / median(bare.painted);
+    state.counters[prefix + "box_ratio_min"] = minimum(small.first) / minimum(bare.first);
+    state.counters[prefix + "box_ratio_median"] = median(small.first) / median(bare.first);
+    state.counters[prefix + "open1M_ratio_min"] =
+        minimum(large.idle) / (minimum(bare1M.idle) + minimum(readAndSplitMs));
+    state.counters[prefix + "open1M_ratio_median"] =
+        median(large.idle) / (median(bare1M.idle) + median(readAndSplitMs));
+    state.counters[prefix + "memory_ratio"] = median(small.peak) / (median(bare.peak) + recordsMB);
+    state.counters[prefix + "helpers"] = small.processes - 1;
 }
 
 void BM_Ratios(benchmark::State& state) {
+    startInTurns();
     for (auto _ : state) {
     }
-    const Samples& bare = samples["bare"];
-    const Samples& small = samples["trainer10k"];
-    const Samples& large = samples["trainer1M"];
-    state.counters["start_ratio"] = median(small.painted) / median(bare.painted);
-    state.counters["idle_ratio"] = median(small.idle) / median(bare.idle);
-    state.counters["memory_ratio"] = median(small.peak) / (median(bare.peak) + recordsMB);
-    state.counters["helpers"] = small.processes - 1;
-    state.counters["open1M_ratio"] = median(large.idle) / (median(bare.idle) + readAndSplitMs);
+    ratios(state, "trainer", "");
+    if (trainerBefore()) ratios(state, "before", "before_");
 }
 
 BENCHMARK(BM_BareWindowStart)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(kStartPairs);
-BENCHMARK(BM_TrainerStart10k)
+    ->Iterations(kStartRounds);
+BENCHMARK(BM_TrainerStart100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(kStartPairs);
-BENCHMARK(BM_RecordsMemory10k)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ReadAndSplit1M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_TrainerOpen1MUntilIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Iterations(kStartRounds);
+BENCHMARK(BM_TrainerBeforeStart100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kStartRounds);
+BENCHMARK(BM_RecordsMemory100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BareWindowStartUntilIdle1M)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kOpenRounds);
+BENCHMARK(BM_ReadAndSplit1M)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kOpenRounds);
+BENCHMARK(BM_TrainerOpen1MUntilIdle)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kOpenRounds);
+BENCHMARK(BM_TrainerBeforeOpen1MUntilIdle)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kOpenRounds);
 BENCHMARK(BM_Ratios)->Iterations(1);
 
 } // namespace

@@ -79,21 +79,11 @@ std::string TOpenDialog::Choose(const QString& path) {
 TFormChoice::TFormChoice() : Speaker_(std::make_unique<ui::Speaker>()) {
     // The start-up base is read while the windows are built; the creation
     // handling takes its lines, or the error of reading it, where it reads it.
-    startRead_ = std::async(std::launch::async, []() -> std::optional<base::ReadBase> {
-        if (!base::fileExists("words.DBT")) return std::nullopt;
-        return base::readBase("words.DBT");
-    });
+    startRead_ = ui::startUpRead();
     setObjectName(QStringLiteral("FormChoice"));
     setWindowTitle(QStringLiteral("FormChoice"));
     setPalette(QApplication::palette()); // the system's button-face background
     createControls();
-    // The layout's Courier New is the system's fixed-pitch font, as in the
-    // history list: the metrics are the same, and the Courier substitutes that
-    // fontconfig finds are print fonts, Type 1 on many systems, that cost a
-    // start-up more to load than all the other fonts of the window together.
-    // Every control draws in a font of its own; the window's font is set after
-    // them, so no control is laid out in it first.
-    setFont(ui::fixedFont(11));
     createMenu();
     createProgressMenu();
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -115,10 +105,8 @@ void TFormChoice::createControls() {
     Label1 = ui::place<QLabel>(client, "Label1", kRecordCountRight - kRecordCountWidth, 0,
                                kRecordCountWidth, 16, qs(msg::kRecordCountDesign));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1->setFont(ui::pixelFont(kSansSerif, 13));
 
     Label2 = ui::place<QLabel>(client, "Label2", 163, 0, 175, 16, qs(msg::kFromQuestion));
-    ui::fitLabelFont(Label2, kSansSerif, 13, {Label2->text()});
 
     auto digits = [](int n, QObject* parent) {
         return new QRegularExpressionValidator(
@@ -127,46 +115,36 @@ void TFormChoice::createControls() {
     MaskEdit1 = ui::place<ui::KeyLineEdit>(client, "MaskEdit1", 347, 0, 65, 29);
     MaskEdit1->setMaxLength(5);
     MaskEdit1->setValidator(digits(5, MaskEdit1));
-    MaskEdit1->setFont(ui::fixedFont(kFirstQuestionPixels));
     Label2->setBuddy(MaskEdit1);
 
     Label3 = ui::place<QLabel>(client, "Label3", 419, 0, 210, 16, qs(msg::kHowMany));
-    ui::fitLabelFont(Label3, kSansSerif, 13, {Label3->text()});
 
     MaskEdit2 = ui::place<ui::KeyLineEdit>(client, "MaskEdit2", 632, 0, 33, 26);
     MaskEdit2->setMaxLength(2);
     MaskEdit2->setValidator(digits(2, MaskEdit2));
-    MaskEdit2->setFont(ui::fixedFont(16));
     Label3->setBuddy(MaskEdit2);
 
     Button1 = ui::place<QPushButton>(client, "Button1", 669, 0, 49, 25, qs(msg::kLesson));
     Button1->setToolTip(qs(msg::kLessonHint));
-    Button1->setFont(ui::fixedFont(13));
 
     // The mode labels grow to the right as their texts do; each is sized for the
     // longer text of its pair.
     Label4 = ui::place<ui::ClickLabel>(client, "Label4", 12, 16, 114, 13, qs(msg::kSortOn));
-    ui::fitLabelFont(Label4, kSansSerif, 11, {qs(msg::kSortOn), qs(msg::kSortOff)});
     Label4->onDoubleClick = ui::guardedHandler(this, &TFormChoice::Label4DblClick);
     ui::setLabelColor(Label4, ui::kMoneyGreen);
 
     Label5 = ui::place<QLabel>(client, "Label5", 128, 16, 160, 13, qs(msg::kChosenQuestions));
-    ui::fitLabelFont(Label5, kSansSerif, 11,
-                     {qs(msg::kEnglishQuestions), qs(msg::kBulgarianQuestions)});
 
     ListBoxHistory = ui::place<QListWidget>(client, "ListBoxHistory", 0, 32, 721, 361);
     ListBoxHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBoxHistory->setFont(ui::fixedFont(13));
     ListBoxHistory->setUniformItemSizes(true);
     ListBoxHistory->setStyleSheet(QStringLiteral("QListWidget::item { height: 16px; }"));
     ListBoxHistory->setAccessibleName(QStringLiteral("История на уроците"));
 
     ButtonDeleteHistory =
         ui::place<QPushButton>(client, "ButtonDeleteHistory", 632, 352, 83, 25, qs(msg::kDelete));
-    ButtonDeleteHistory->setFont(ui::pixelFont(kSansSerif, 13));
 
     WebBrowser1 = ui::place<ui::PageView>(client, "WebBrowser1", 0, 392, 721, 121);
-    WebBrowser1->setFont(ui::pixelFont(kSansSerif, 12)); // what the pages leave unstyled
     WebBrowser1->setAccessibleName(QStringLiteral("Помощна страница"));
 
     setTabOrder(MaskEdit1, MaskEdit2);
@@ -190,6 +168,31 @@ void TFormChoice::createControls() {
             ui::guardedHandler(this, &TFormChoice::ListBoxHistoryClick));
     connect(ButtonDeleteHistory, &QPushButton::clicked, this,
             ui::guardedHandler(this, &TFormChoice::ButtonDeleteHistoryClick));
+}
+
+// The controls' fonts, set once the direction box has been answered: they
+// load the fonts of every size the window draws in, and the box, the first
+// window on screen, needs none of them.
+void TFormChoice::setFonts() {
+    Label1->setFont(ui::pixelFont(kSansSerif, 13));
+    ui::fitLabelFont(Label2, kSansSerif, 13, {Label2->text()});
+    MaskEdit1->setFont(ui::fixedFont(kFirstQuestionPixels));
+    ui::fitLabelFont(Label3, kSansSerif, 13, {Label3->text()});
+    MaskEdit2->setFont(ui::fixedFont(16));
+    Button1->setFont(ui::fixedFont(13));
+    ui::fitLabelFont(Label4, kSansSerif, 11, {qs(msg::kSortOn), qs(msg::kSortOff)});
+    ui::fitLabelFont(Label5, kSansSerif, 11,
+                     {qs(msg::kEnglishQuestions), qs(msg::kBulgarianQuestions)});
+    ListBoxHistory->setFont(ui::fixedFont(13));
+    ButtonDeleteHistory->setFont(ui::pixelFont(kSansSerif, 13));
+    WebBrowser1->setFont(ui::pixelFont(kSansSerif, 12)); // what the pages leave unstyled
+    // The layout's Courier New is the system's fixed-pitch font, as in the
+    // history list: the metrics are the same, and the Courier substitutes that
+    // fontconfig finds are print fonts, Type 1 on many systems, that cost a
+    // start-up more to load than all the other fonts of the window together.
+    // Every control draws in a font of its own; the window's font is set after
+    // them, so no control is laid out in it first.
+    setFont(ui::fixedFont(11));
 }
 
 void TFormChoice::createMenu() {
@@ -363,6 +366,7 @@ void TFormChoice::FormCreate() {
     QuestionLines.clear();
     Label5->setText(qs(msg::kBulgarianQuestions));
     QuestionChoiceClick();
+    setFonts();
     // The page the showing asks for, read while the window is still hidden: a
     // browser that is shown puts up the busy cursor while it reads a page, and
     // loading that cursor costs the start-up more than the reading.
@@ -476,14 +480,10 @@ void TFormChoice::reloadCurrentBase() {
 // another running copy has open is said so, and the learner goes on. A copy
 // that ended without removing its mark (a crash) leaves none that counts.
 void TFormChoice::lockBase() {
-    const std::string base = base::fullPath(base::resolveName(OpenDialog1.FileName));
-    const std::string folder = base::folderOf(base);
-    const std::string name = base.substr(folder.size() + (folder == "/" ? 0 : 1));
-    const QString path = ui::pathToQt(base::joinPath(folder, "." + name + ".lock"));
+    const auto [name, path] = ui::baseLockName(OpenDialog1.FileName);
     if (BaseLock_ && BaseLock_->fileName() == path) return;
-    BaseLock_ = std::make_unique<QLockFile>(path);
-    BaseLock_->setStaleLockTime(0); // only a lock whose process is gone is stale
-    if (BaseLock_->tryLock(0)) return;
+    BaseLock_ = ui::triedBaseLock(path);
+    if (BaseLock_->isLocked()) return;
     if (BaseLock_->error() == QLockFile::LockFailedError) {
         qint64 pid = 0;
         QString host, application;

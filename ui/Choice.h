@@ -166,6 +166,7 @@ private:
     void FormShow();
     void FormClose();
     void createControls();
+    void setFonts();
     void createMenu();
     void setN3Caption(std::string_view caption);
     void showPage(const char* name);

@@ -1,10 +1,13 @@
 #include "ui/Style.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+
+#include <thread>
 
 namespace ui {
 
@@ -36,6 +39,7 @@ public:
 private:
     const QIcon& icon() {
         if (!read_) {
+            waitForIconTheme();
             if (style_) icon_ = style_->standardIcon(which_);
             read_ = true;
         }
@@ -48,6 +52,22 @@ private:
     QIcon icon_;
 };
 
+std::jthread iconThemeStart;
+
+// The theme's names are settled here, on the application's thread, where the
+// platform's theme may be asked (a desktop's theme plugin is no place for
+// another thread); the thread then only reads the theme's files.
+void startIconTheme() {
+    (void)QIcon::themeName();
+    (void)QIcon::themeSearchPaths();
+    QIcon::setFallbackThemeName(QIcon::fallbackThemeName());
+    iconThemeStart = std::jthread([] {
+        // The names the message box looks up for its picture and its OK button.
+        for (const char* name : {"dialog-information", "dialog-ok"})
+            (void)QIcon::fromTheme(QString::fromLatin1(name)).isNull();
+    });
+}
+
 class Style : public QProxyStyle {
 public:
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
@@ -55,7 +75,13 @@ public:
         if (which == SP_ToolBarHorizontalExtensionButton ||
             which == SP_ToolBarVerticalExtensionButton || which == SP_FileDialogListView)
             return QIcon(new DeferredIcon(baseStyle(), which));
+        waitForIconTheme();
         return QProxyStyle::standardIcon(which, option, widget);
+    }
+    QPixmap standardPixmap(StandardPixmap which, const QStyleOption* option,
+                           const QWidget* widget) const override {
+        waitForIconTheme();
+        return QProxyStyle::standardPixmap(which, option, widget);
     }
 };
 
@@ -65,7 +91,12 @@ void installStyle() {
     static bool installed = false;
     if (installed) return;
     QApplication::setStyle(new Style);
+    startIconTheme();
     installed = true;
+}
+
+void waitForIconTheme() {
+    if (iconThemeStart.joinable()) iconThemeStart.join();
 }
 
 } // namespace ui

@@ -1,27 +1,18 @@
-// The trainer as its entry starts it (the five windows, the main window
-// shown on the bases of the current directory), with the start-up message box
-// answered silently, for the start-up benchmark.
-#include "../SilentDialogs.h"
+// The trainer as its entry starts it (ui::runWindows: Qt's dialogs, the five
+// windows, the main window shown on the bases of the current directory), with
+// the probe that reports its progress and answers the direction box with Enter
+// as soon as the box is on screen.
 #include "StartupProbe.h"
 
 #include "ui/Choice.h"
-#include "ui/Dialogs.h"
 #include "ui/Forms.h"
-#include "ui/Widgets.h"
 
-#include <QApplication>
+#include <memory>
 
-int main(int argc, char** argv) {
-    ui::prepareWebEngine();
-    ui::FontStart fonts;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Torvik"));
-    ui::loadQtTranslation();
-    benchutil::SilentDialogs dialogs;
-    ui::setDialogs(&dialogs);
-    fonts.wait();
-    ui::createForms();
-    StartupProbe probe(FormChoice);
-    FormChoice->show();
-    return QApplication::exec();
+int main(int, char** argv) {
+    std::unique_ptr<StartupProbe> probe;
+    const int rc = ui::runWindows(argv[0], [&] {
+        probe = std::make_unique<StartupProbe>([]() -> QWidget* { return FormChoice; });
+    });
+    return rc;
 }

@@ -200,6 +200,40 @@ TEST_F(ChangedBase, ABaseOpenInAnotherCopyIsSaidSoAndTheLearnerGoesOn) {
     EXPECT_EQ(FormChoice->QuestionLines.count(), 5u);
 }
 
+// The program tries the start-up base's lock as it starts, on a thread of its
+// own; the main window takes that lock: the other copy is said once, and this
+// copy's own lock is the one it holds.
+TEST_F(ChangedBase, TheLockTriedAsTheProgramStartsIsTheMainWindows) {
+    {
+        QLockFile other(QString::fromStdString(file(".words.DBT.lock")));
+        ASSERT_TRUE(other.tryLock(0));
+        ui::startLockingBase();
+        start();
+        EXPECT_EQ(dialogs.take().filter(q("друго копие")).size(), 1);
+    }
+    restart();
+    EXPECT_TRUE(dialogs.take().filter(q("друго копие")).isEmpty());
+    ui::destroyForms();
+    ui::startLockingBase();
+    start();
+    EXPECT_TRUE(dialogs.take().filter(q("друго копие")).isEmpty()) << "its own lock";
+    EXPECT_EQ(readBytes(file(".words.DBT.lock"))
+                  .rfind(std::to_string(QCoreApplication::applicationPid()) + "\n", 0),
+              0u);
+}
+
+// A base the main window cannot read is not marked as open: the lock tried
+// for it at the start is let go.
+TEST_F(ChangedBase, TheStartLockOfABaseThatCannotBeReadIsLetGo) {
+    writeBytes(file("elsewhere.DBT"), kBase);
+    std::filesystem::remove(file("words.DBT"));
+    std::filesystem::create_symlink(file("elsewhere.DBT"), file("words.DBT"));
+    ui::startLockingBase();
+    start();
+    EXPECT_FALSE(dialogs.take().filter("error: ").isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(file(".words.DBT.lock")));
+}
+
 // A copy that crashed leaves its lock file; its process is gone, so the lock
 // no longer counts.
 TEST_F(ChangedBase, ALockLeftByACrashedCopyIsNoLock) {

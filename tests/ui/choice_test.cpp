@@ -82,6 +82,25 @@ TEST_F(ChoiceTest, TheFirstShowingFillsTheTableFromTheFileAsItIsThen) {
     EXPECT_EQ(FormChoice->questionTable().cell(1, 2), "changed2");
 }
 
+// The program starts reading words.DBT before it connects to the display; the
+// main window takes that reading once. A file made after the reading looked
+// is still loaded, and windows made later read the file as it is then.
+TEST_F(ChoiceTest, TheReadingBegunAsTheProgramStartsIsTakenOnce) {
+    ui::startReadingBase();
+    writeBytes(file("words.DBT"), records("w", 4));
+    writeBytes(file("sentences.DBT"), records("s", 3));
+    start();
+    EXPECT_EQ(title(), "words.DBT");
+    EXPECT_EQ(FormChoice->QuestionLines.count(), 4u);
+    EXPECT_EQ(FormChoice->questionTable().rowCount(), 5);
+    EXPECT_EQ(FormChoice->questionTable().cell(1, 4), "w4");
+
+    writeBytes(file("words.DBT"), records("x", 6));
+    restart();
+    EXPECT_EQ(FormChoice->QuestionLines.count(), 6u);
+    EXPECT_EQ(FormChoice->questionTable().cell(1, 6), "x6");
+}
+
 TEST_F(ChoiceTest, StartsWithWordsFileAndFillsBothTables) {
     writeBytes(file("WORDS.DBT"), records("w", 120));
     writeBytes(file("Sentences.dbt"), records("s", 3));
