@@ -364,7 +364,7 @@ void TFormEditData::ButtonTranscribeClick() {
 }
 
 void TFormEditData::StringGrid1KeyPress() {
-    Edit1->setWholeText(ui::toQt(StringGrid1.cell(EditCol, EditRow)));
+    Edit1->setWholeCp1251(StringGrid1.cell(EditCol, EditRow));
     ButtonWrite->show();
 }
 
