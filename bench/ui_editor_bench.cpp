@@ -131,12 +131,21 @@ void typeX(QWidget* widget) {
 
 // A character typed at the end of the open 5 MB cell goes into the table: from
 // the key to the event loop idle again, the cell and the edit box above the
-// grid repainted. Its baseline is BM_TypeIntoBareLineEdit.
+// grid repainted. The cell is made current as a click does, so that the box
+// above the grid shows it before each key, as it does for the learner. Its
+// baseline is BM_TypeIntoBareLineEdit.
 void BM_TypeIntoHugeCell(benchmark::State& state) {
     TFormEditData& form = editor();
     base::putInGrid(hugeCellBase().path, form.StringGrid1);
     form.show();
     untilIdle();
+    for (const int col : {2, 1})
+        form.StringGrid1View->setCurrentIndex(form.StringGrid1Model->indexOf(col, 1));
+    untilIdle();
+    if (form.EditCol != 1 || form.EditRow != 1) {
+        state.SkipWithError("the huge cell is not the remembered one");
+        return;
+    }
     auto* cell = qobject_cast<QLineEdit*>(form.cellEditor());
     if (!cell) {
         state.SkipWithError("no cell editor");

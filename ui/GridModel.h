@@ -26,7 +26,7 @@ public:
     // The most characters of a cell the view draws: a cell shows far fewer,
     // and the view lays out all it is given, on every paint (5 MB take 0.4 s).
     // The edit role gives the whole cell.
-    static constexpr std::size_t kDisplayLength = 4096;
+    static constexpr std::size_t kDisplayLength = 1024;
 
     explicit GridModel(base::Grid& grid, QObject* parent = nullptr);
     ~GridModel() override;

@@ -89,9 +89,12 @@ const QString& LongLineEdit::head() const {
 }
 
 void LongLineEdit::setWholeCp1251(std::string_view text) {
-    // As showAround with the cursor at the end; one byte is one character.
+    // As showAround with the cursor at the end, one byte a character, but a
+    // short stretch: the box may be given a text on every key typed elsewhere,
+    // and it lays out all of its stretch each time.
     const std::size_t n = text.size();
-    const std::size_t begin = n > kShownLength ? n - static_cast<std::size_t>(kShownLength) : 0;
+    quick_ = n > kShownLength;
+    const std::size_t begin = quick_ ? n - static_cast<std::size_t>(kQuickLength) : 0;
     moving_ = true;
     head_.clear();
     headCp1251_.assign(text.substr(0, begin));
@@ -114,6 +117,7 @@ void LongLineEdit::showAround(const QString& whole, qsizetype cursor) {
         if (end < n && whole.at(end).isLowSurrogate()) ++end;
     }
     moving_ = true;
+    quick_ = false;
     headCp1251_.clear();
     head_ = whole.left(begin);
     tail_ = whole.mid(end);
@@ -130,8 +134,8 @@ void LongLineEdit::followCursor() {
     if (hasSelectedText()) return;
     constexpr qsizetype margin = kShownLength / 10;
     const qsizetype at = cursorPosition();
-    if ((at < margin && headLength() > 0) || (text().size() - at < margin && !tail_.isEmpty()) ||
-        text().size() > 2 * kShownLength)
+    if (quick_ || (at < margin && headLength() > 0) ||
+        (text().size() - at < margin && !tail_.isEmpty()) || text().size() > 2 * kShownLength)
         showAround(wholeText(), wholeCursorPosition());
 }
 
@@ -145,6 +149,13 @@ void LongLineEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     KeyLineEdit::keyPressEvent(event);
+}
+
+// The box is about to be used: it shows the usual stretch before the focus
+// (by Tab, which marks the text, or by a click) comes to it.
+void LongLineEdit::focusInEvent(QFocusEvent* event) {
+    if (quick_) showAround(wholeText(), wholeCursorPosition());
+    KeyLineEdit::focusInEvent(event);
 }
 
 void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {

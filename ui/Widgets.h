@@ -52,8 +52,12 @@ public:
     // Replaces the whole text, the cursor at `cursor` of it (-1: at the end).
     void setWholeText(const QString& text, qsizetype cursor = -1);
     // The same for a Windows-1251 text, the cursor at its end: only the shown
-    // stretch is converted now, the text before it when it is asked for.
+    // stretch is converted now, the text before it when it is asked for. A
+    // text longer than a stretch shows its last kQuickLength characters (far
+    // more than the box's width) until the box takes the focus or its cursor
+    // moves; then it gets the usual stretch.
     void setWholeCp1251(std::string_view text);
+    static constexpr qsizetype kQuickLength = 1000;
     // As in any edit box, setText() replaces the whole text.
     void setText(const QString& text) { setWholeText(text); }
     qsizetype wholeCursorPosition() const { return headLength() + cursorPosition(); }
@@ -70,6 +74,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void showAround(const QString& whole, qsizetype cursor);
@@ -85,6 +90,7 @@ private:
     QString tail_; // the text after the stretch
     bool moving_ = false;
     bool followPending_ = false;
+    bool quick_ = false; // the short stretch of setWholeCp1251 is shown
 };
 
 // A label that reports double clicks.

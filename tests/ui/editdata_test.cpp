@@ -361,6 +361,9 @@ TEST_F(EditDataTest, KeysInsideAHugeCellEnterItAsAWholeCellWould) {
     // edits it at its start; Enter puts all of it into the cell.
     EXPECT_TRUE(ui::fromQt(FormEditData->Edit1->wholeText()) == held);
     testutil::clickAt(FormEditData->Edit1);
+    QApplication::processEvents();
+    EXPECT_GT(FormEditData->Edit1->text().size(), ui::LongLineEdit::kQuickLength)
+        << "the box in use shows the usual stretch";
     testutil::pressKey(FormEditData, Qt::Key_Home);
     testutil::typeKeys(FormEditData, "<");
     testutil::pressKey(FormEditData, Qt::Key_Return);
