@@ -74,7 +74,8 @@ void Grid::setCell(int col, int row, std::string_view text) {
                     it->second[c].assign(*text_, r.start + begin, r.end[c] - begin);
             }
         }
-        it->second[static_cast<std::size_t>(col - 1)] = std::string(text);
+        // In place: a cell typed into keeps its buffer from key to key.
+        it->second[static_cast<std::size_t>(col - 1)].assign(text);
     }
     if (observer_) observer_->cellChanged(col, row);
 }

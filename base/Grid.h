@@ -32,6 +32,7 @@ protected:
 };
 
 class Grid {
+public:
     // A row in the text: field c (1-6) runs from begin(c) to end[c - 1], the
     // offsets counted from `start`; begin(1) is 0 and begin(c) is end[c - 2] + 1,
     // past the TAB. A field missing from the line is empty, one past the last.
@@ -40,7 +41,6 @@ class Grid {
         std::array<std::uint32_t, kFieldCount> end{0, 1, 2, 3, 4, 5};
     };
 
-public:
     static constexpr int kMaxCols = kFieldCount + 1;
     static constexpr int kDefaultColWidth = 64;
     static constexpr int kDefaultRowHeight = 24;
@@ -99,6 +99,9 @@ public:
     const std::string& loadedText() const { return *text_; }
     // A field of columns 1-6 as the last load gave it, whatever was changed since.
     std::string_view loadedField(int col, int row) const;
+    // Where the last load found each row in loadedText(), row 0 included: the
+    // data rows lie there one after the other, in order.
+    const std::vector<Row>& loadedRows() const { return rows_; }
     // The data rows whose cells were changed since the load, in order.
     std::vector<int> changedRows() const;
 

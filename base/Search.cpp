@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace base {
 
@@ -50,6 +55,8 @@ class Matcher {
 public:
     explicit Matcher(std::string_view text) : needle_(foldCase(text)) {}
 
+    const std::string& needle() const { return needle_; }
+
     bool matches(std::string_view cell) const {
         const std::size_t m = needle_.size();
         if (cell.size() < m) return false;
@@ -87,47 +94,212 @@ std::string foldCase(std::string_view text) {
 
 namespace {
 
-// What one stretch of rows holds for the search; stretches are searched side
-// by side and joined in row order.
+// What some cells hold for the search. Parts are gathered side by side (one
+// a stretch of rows, the changed rows apart) and joined in any order.
 struct Partial {
     long long firstAny = -1, lastAny = -1, firstAfter = -1, lastBefore = -1;
     int before = 0; // hits before the start cell
     bool startHit = false;
     int count = 0;
+
+    // A hit in the cell numbered `at` (see searchGrid).
+    void add(long long at, long long start, SearchMove move) {
+        ++count;
+        if (firstAny < 0 || at < firstAny) firstAny = at;
+        lastAny = std::max(lastAny, at);
+        if (at < start) {
+            ++before;
+            lastBefore = std::max(lastBefore, at);
+        } else if (at == start) {
+            startHit = true;
+        }
+        const bool after = move == SearchMove::FromHere ? at >= start : at > start;
+        if (after && (firstAfter < 0 || at < firstAfter)) firstAfter = at;
+    }
 };
 
-Partial searchRows(const Grid& grid, const Matcher& matcher, int cols, int fromRow, int toRow,
-                   long long start, SearchMove move) {
-    Partial p;
-    for (int r = fromRow; r < toRow; ++r) {
-        for (int c = 1; c <= cols; ++c) {
-            if (!matcher.matches(grid.field(c, r))) continue;
-            const long long at = static_cast<long long>(r - 1) * cols + (c - 1);
-            ++p.count;
-            if (p.firstAny < 0) p.firstAny = at;
-            p.lastAny = at;
-            if (at < start) {
-                ++p.before;
-                p.lastBefore = at;
-            } else if (at == start) {
-                p.startHit = true;
-            }
-            const bool after = move == SearchMove::FromHere ? at >= start : at > start;
-            if (after && p.firstAfter < 0) p.firstAfter = at;
-        }
-    }
-    return p;
+long long earliest(long long a, long long b) {
+    return a < 0 ? b : b < 0 ? a : std::min(a, b);
 }
 
 Partial join(const Partial& a, const Partial& b) {
     Partial p;
-    p.firstAny = a.firstAny >= 0 ? a.firstAny : b.firstAny;
-    p.lastAny = b.lastAny >= 0 ? b.lastAny : a.lastAny;
-    p.firstAfter = a.firstAfter >= 0 ? a.firstAfter : b.firstAfter;
-    p.lastBefore = b.lastBefore >= 0 ? b.lastBefore : a.lastBefore;
+    p.firstAny = earliest(a.firstAny, b.firstAny);
+    p.lastAny = std::max(a.lastAny, b.lastAny);
+    p.firstAfter = earliest(a.firstAfter, b.firstAfter);
+    p.lastBefore = std::max(a.lastBefore, b.lastBefore);
     p.before = a.before + b.before;
     p.startHit = a.startHit || b.startHit;
     p.count = a.count + b.count;
+    return p;
+}
+
+long long cellNumber(int col, int row, int cols) {
+    return static_cast<long long>(row - 1) * cols + (col - 1);
+}
+
+// Cell by cell, through Grid::field: the changed rows and any table whose
+// cells are not all in the loaded text.
+Partial searchCells(const Grid& grid, const Matcher& matcher, int cols, int row, long long start,
+                    SearchMove move, Partial p = {}) {
+    for (int c = 1; c <= cols; ++c)
+        if (matcher.matches(grid.field(c, row))) p.add(cellNumber(c, row, cols), start, move);
+    return p;
+}
+
+// The bytes that fold to a needle's byte: itself and its capital, if any.
+struct Variants {
+    unsigned char a = 0, b = 0;
+    explicit Variants(unsigned char folded) : a(folded), b(folded) {
+        for (int x = 0; x < 256; ++x)
+            if (x != folded && kFold.small[static_cast<std::size_t>(x)] == folded)
+                b = static_cast<unsigned char>(x);
+    }
+};
+
+// The places of a 64-byte block where the needle may begin: bit i is set
+// when byte i is a form of its first byte and byte i + `lastOffset` of its last.
+class BlockFilter {
+public:
+    BlockFilter(Variants first, Variants last, std::size_t lastOffset)
+        : lastOffset_(lastOffset), first_(first), last_(last) {
+#if defined(__SSE2__)
+        f0_ = _mm_set1_epi8(static_cast<char>(first.a));
+        f1_ = _mm_set1_epi8(static_cast<char>(first.b));
+        l0_ = _mm_set1_epi8(static_cast<char>(last.a));
+        l1_ = _mm_set1_epi8(static_cast<char>(last.b));
+#endif
+    }
+
+    std::uint64_t operator()(const unsigned char* p) const {
+        std::uint64_t mask = 0;
+#if defined(__SSE2__)
+        for (int k = 0; k < 4; ++k) {
+            const auto* at = p + 16 * k;
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + lastOffset_));
+            const __m128i m =
+                _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(a, f0_), _mm_cmpeq_epi8(a, f1_)),
+                              _mm_or_si128(_mm_cmpeq_epi8(b, l0_), _mm_cmpeq_epi8(b, l1_)));
+            mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)))
+                    << (16 * k);
+        }
+#else
+        for (int i = 0; i < 64; ++i)
+            if (at(p + i)) mask |= std::uint64_t{1} << i;
+#endif
+        return mask;
+    }
+
+    // The same test for one place.
+    bool at(const unsigned char* p) const {
+        const unsigned char x = p[0], y = p[lastOffset_];
+        return (x == first_.a || x == first_.b) && (y == last_.a || y == last_.b);
+    }
+
+private:
+    std::size_t lastOffset_;
+    Variants first_, last_;
+#if defined(__SSE2__)
+    __m128i f0_, f1_, l0_, l1_;
+#endif
+};
+
+// The rows fromRow..toRow-1 searched in the loaded text itself, as one run of
+// bytes: a block filter finds the places where the needle may begin, and each
+// is placed in its cell by a cursor that only moves forward. After a hit the
+// scan goes on past its cell. The changed rows are skipped: their cells are
+// elsewhere.
+Partial searchLoadedRows(const Grid& grid, const Matcher& matcher, const std::vector<int>& changed,
+                         int fromRow, int toRow, long long start, SearchMove move) {
+    Partial p;
+    const std::vector<Grid::Row>& rows = grid.loadedRows();
+    const std::string& text = grid.loadedText();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::string& needle = matcher.needle();
+    const std::size_t m = needle.size();
+    const auto& lastRow = rows[static_cast<std::size_t>(toRow - 1)];
+    const std::uint64_t from = rows[static_cast<std::size_t>(fromRow)].start;
+    const std::uint64_t to =
+        std::min<std::uint64_t>(text.size(), lastRow.start + lastRow.end.back());
+    if (from >= to || to - from < m) return p;
+    const auto* fold = kFold.small.data();
+    const auto* n = reinterpret_cast<const unsigned char*>(needle.data());
+    const BlockFilter filter{Variants(n[0]), Variants(n[m - 1]), m - 1};
+
+    constexpr std::uint64_t kNone = ~std::uint64_t{0};
+    auto nextChanged = std::lower_bound(changed.begin(), changed.end(), fromRow);
+    int r = 0;
+    std::size_t c = 0; // the field of row r the cursor is in
+    std::uint64_t rowStart = 0, nextRowStart = 0;
+    bool skipRow = false;
+    const Grid::Row* row = nullptr;
+    auto enterRowAt = [&](std::uint64_t at) {
+        const auto first = rows.begin() + (r == 0 ? fromRow : r + 1);
+        const auto last = rows.begin() + toRow;
+        // The last row that starts at or before `at`: most often one of the
+        // next few, else looked for in steps that double, then by halves.
+        auto it = first;
+        for (int k = 0; k < 4 && it + 1 != last && (it + 1)->start <= at; ++k)
+            ++it;
+        if (it + 1 != last && (it + 1)->start <= at) {
+            std::ptrdiff_t step = 8;
+            auto high = it + 1;
+            while (last - high > step && (high + step)->start <= at) {
+                high += step;
+                step *= 2;
+            }
+            const auto end = last - high > step ? high + step + 1 : last;
+            it = std::upper_bound(high, end, at,
+                                  [](std::uint64_t v, const Grid::Row& x) { return v < x.start; }) -
+                 1;
+        }
+        r = static_cast<int>(it - rows.begin());
+        row = &*it;
+        c = 0;
+        rowStart = it->start;
+        nextRowStart = it + 1 != last ? (it + 1)->start : kNone;
+        while (nextChanged != changed.end() && *nextChanged < r)
+            ++nextChanged;
+        skipRow = nextChanged != changed.end() && *nextChanged == r;
+    };
+    // Where the scan goes on after a place the filter found.
+    auto place = [&](std::uint64_t at) -> std::uint64_t {
+        // The needle's letters first: most places the filter lets through are
+        // not hits, and finding their row would cost more.
+        for (std::size_t k = 1; k + 1 < m; ++k)
+            if (fold[bytes[at + k]] != n[k]) return at + 1;
+        if (row == nullptr || at >= nextRowStart) enterRowAt(at);
+        if (skipRow) return nextRowStart;
+        const std::uint64_t rel = at - rowStart;
+        while (c < kFieldCount && rel >= row->end[c])
+            ++c;
+        if (c == kFieldCount) return nextRowStart; // the line end
+        const std::uint64_t begin = c == 0 ? 0 : row->end[c - 1] + 1;
+        const std::uint64_t cellEnd = rowStart + row->end[c];
+        if (rel < begin) return at + 1; // the TAB before the field
+        if (rel + m > row->end[c]) return cellEnd;
+        p.add(cellNumber(static_cast<int>(c) + 1, r, kFieldCount), start, move);
+        return cellEnd;
+    };
+
+    std::uint64_t at = from;
+    // Whole blocks while both of the filter's loads stay inside the run.
+    while (at + 64 + (m - 1) <= to) {
+        std::uint64_t mask = filter(bytes + at);
+        std::uint64_t next = at + 64;
+        while (mask) {
+            const std::uint64_t resume = place(at + static_cast<unsigned>(__builtin_ctzll(mask)));
+            if (resume >= at + 64) {
+                next = std::min(resume, to);
+                break;
+            }
+            mask &= ~std::uint64_t{0} << (resume - at);
+        }
+        at = next;
+    }
+    for (; at + m <= to; ++at)
+        if (filter.at(bytes + at)) at = std::min(place(at), to) - 1;
     return p;
 }
 
@@ -147,13 +319,25 @@ SearchHit searchGrid(const Grid& grid, std::string_view text, int col, int row, 
     // (before the first cell when the given cell is a heading).
     const long long start = row < 1 ? -1 : static_cast<long long>(row - 1) * cols + (col - 1);
 
+    // A loaded table is searched in its text, the rows changed since the load
+    // cell by cell; any other table (cells only set, never loaded) cell by cell.
+    const bool inText = cols == kFieldCount && !grid.loadedText().empty();
+    const std::vector<int> changed = inText ? grid.changedRows() : std::vector<int>();
     const int threads = std::clamp(std::min(usableCores(), (rows - 1) / kRowsPerThread), 1, 8);
     std::vector<Partial> parts(static_cast<std::size_t>(threads));
     auto stretch = [&](int i) {
-        const auto from = 1 + static_cast<long long>(rows - 1) * i / threads;
-        const auto to = 1 + static_cast<long long>(rows - 1) * (i + 1) / threads;
-        parts[static_cast<std::size_t>(i)] = searchRows(grid, matcher, cols, static_cast<int>(from),
-                                                        static_cast<int>(to), start, move);
+        const int from = static_cast<int>(1 + static_cast<long long>(rows - 1) * i / threads);
+        const int to = static_cast<int>(1 + static_cast<long long>(rows - 1) * (i + 1) / threads);
+        Partial& p = parts[static_cast<std::size_t>(i)];
+        if (!inText) {
+            for (int r = from; r < to; ++r)
+                p = searchCells(grid, matcher, cols, r, start, move, p);
+            return;
+        }
+        p = searchLoadedRows(grid, matcher, changed, from, to, start, move);
+        for (auto it = std::lower_bound(changed.begin(), changed.end(), from);
+             it != changed.end() && *it < to; ++it)
+            p = searchCells(grid, matcher, cols, *it, start, move, p);
     };
     std::vector<std::thread> workers;
     for (int i = 1; i < threads; ++i)

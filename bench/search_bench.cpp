@@ -1,7 +1,10 @@
 // One keystroke of the editor's search on a question table of 10^6 records:
-// the count of all hits and the next one from the current cell. Beside it the
-// plain scan it replaces: every cell copied, its letters made small, searched
-// with std::string::find.
+// the count of all hits and the next one from the current cell, the whole
+// query searched afresh as each key does. Beside it the plain scan it
+// replaces: every cell copied, its letters made small, searched with
+// std::string::find; both give the same hit and count (checked before the
+// timing). The figure that counts is on one core:
+//   taskset -c 0 build-rel/search_bench --benchmark_repetitions=5
 #include "base/Cp1251.h"
 #include "base/Grid.h"
 #include "base/Search.h"
@@ -59,6 +62,14 @@ const std::string kQueries[] = {base::utf8ToCp1251("к"), base::utf8ToCp1251("К
 void BM_SearchKeystroke(benchmark::State& state) {
     const auto& grid = bigTable();
     const std::string& query = kQueries[state.range(0)];
+    const auto want = plainScan(grid, query, 1, 500000);
+    const auto got = base::searchGrid(grid, query, 1, 500000, base::SearchMove::FromHere);
+    // The plain scan does not wrap round to the first hit.
+    if (got.count != want.count || (want.row != 0 && (got.col != want.col || got.row != want.row ||
+                                                      got.ordinal != want.ordinal))) {
+        state.SkipWithError("not the plain scan's hit");
+        return;
+    }
     for (auto _ : state) {
         const auto hit = base::searchGrid(grid, query, 1, 500000, base::SearchMove::FromHere);
         benchmark::DoNotOptimize(hit);

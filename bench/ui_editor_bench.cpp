@@ -7,6 +7,7 @@
 #include "base/QuestionBase.h"
 #include "ui/EditData.h"
 #include "ui/GridModel.h"
+#include "ui/Widgets.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -103,25 +104,84 @@ void BM_LoadAndShowEditorOnHugeCell(benchmark::State& state) {
     state.counters["shown_MB"] = shownMB;
 }
 
-// A character typed at the end of the open 5 MB cell goes into the table.
+// Until the event loop has nothing left to do: a marker event posted at the
+// lowest priority comes after every event the key caused (the repaints, the
+// editor following its cursor), and whatever those post comes before it.
+void untilIdle() {
+    struct Marker : QObject {
+        bool seen = false;
+        bool event(QEvent* e) override {
+            if (e->type() != QEvent::User) return QObject::event(e);
+            seen = true;
+            return true;
+        }
+    } marker;
+    QCoreApplication::postEvent(&marker, new QEvent(QEvent::User), Qt::LowEventPriority);
+    while (!marker.seen)
+        QApplication::processEvents();
+}
+
+// One key as the keyboard gives it: pressed and released.
+void typeX(QWidget* widget) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(widget, &release);
+}
+
+// A character typed at the end of the open 5 MB cell goes into the table: from
+// the key to the event loop idle again, the cell and the edit box above the
+// grid repainted. The cell is made current as a click does, so that the box
+// above the grid shows it before each key, as it does for the learner. Its
+// baseline is BM_TypeIntoBareLineEdit.
 void BM_TypeIntoHugeCell(benchmark::State& state) {
     TFormEditData& form = editor();
     base::putInGrid(hugeCellBase().path, form.StringGrid1);
     form.show();
-    QApplication::processEvents();
+    untilIdle();
+    for (const int col : {2, 1})
+        form.StringGrid1View->setCurrentIndex(form.StringGrid1Model->indexOf(col, 1));
+    untilIdle();
+    if (form.EditCol != 1 || form.EditRow != 1) {
+        state.SkipWithError("the huge cell is not the remembered one");
+        return;
+    }
     auto* cell = qobject_cast<QLineEdit*>(form.cellEditor());
     if (!cell) {
         state.SkipWithError("no cell editor");
         return;
     }
     cell->end(false);
+    untilIdle();
     for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QApplication::sendEvent(cell, &press);
-        QApplication::processEvents();
+        typeX(cell);
+        untilIdle();
     }
     if (form.StringGrid1.field(1, 1).back() != 'x') state.SkipWithError("key not in the table");
     form.hide();
+}
+
+// The same key, measured the same way, in a bare edit box as wide as the cell
+// holding what the cell editor shows of the 5 MB (its stretch of
+// LongLineEdit::kShownLength characters): the box's own layout and paint of
+// that text, which no cell editor can go below.
+void BM_TypeIntoBareLineEdit(benchmark::State& state) {
+    QLineEdit bare;
+    const std::string text = base::readWholeFile(hugeCellBase().path);
+    bare.setMaxLength(1 << 24);
+    bare.setText(QString::fromLatin1(
+        text.substr(text.find('\t') - static_cast<std::size_t>(ui::LongLineEdit::kShownLength),
+                    static_cast<std::size_t>(ui::LongLineEdit::kShownLength))));
+    bare.resize(240, 24);
+    bare.show();
+    bare.setFocus();
+    bare.end(false);
+    untilIdle();
+    for (auto _ : state) {
+        typeX(&bare);
+        untilIdle();
+    }
+    if (!bare.text().endsWith(QLatin1Char('x'))) state.SkipWithError("key not in the box");
 }
 
 void BM_JumpToLastRowAndEdit(benchmark::State& state) {
@@ -149,6 +209,7 @@ BENCHMARK(BM_LoadAndShowEditor)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_JumpToLastRowAndEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndShowEditorOnHugeCell)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeIntoHugeCell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeIntoBareLineEdit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -364,7 +364,11 @@ void TFormEditData::ButtonTranscribeClick() {
 }
 
 void TFormEditData::StringGrid1KeyPress() {
-    Edit1->setWholeText(ui::toQt(StringGrid1.cell(EditCol, EditRow)));
+    // A record cell without a copy: it may hold megabytes.
+    if (EditCol >= 1)
+        Edit1->setWholeCp1251(StringGrid1.field(EditCol, EditRow));
+    else
+        Edit1->setWholeCp1251(StringGrid1.cell(EditCol, EditRow));
     ButtonWrite->show();
 }
 

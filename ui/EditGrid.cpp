@@ -1,5 +1,8 @@
 #include "ui/EditGrid.h"
 
+#include "base/Record.h"
+#include "ui/GridModel.h"
+#include "ui/TextCodec.h"
 #include "ui/Widgets.h"
 
 #include <QAbstractItemView>
@@ -7,6 +10,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <optional>
 
 namespace ui {
 
@@ -23,6 +27,42 @@ bool leavesCell(const LongLineEdit& editor, int key) {
     if (editor.hasSelectedText()) return editor.selectionLength() == length;
     const qsizetype at = editor.wholeCursorPosition();
     return key == Qt::Key_Left ? at == 0 : at == length;
+}
+
+// The cell editor, with what the delegate knows of it between keys. Each
+// key hands the table only the shown stretch of the editor's text: the text
+// before and after it is the table's cell as the editor was last given it,
+// one character a byte, and stays as it is.
+class CellEditor : public LongLineEdit {
+public:
+    using LongLineEdit::LongLineEdit;
+
+    // Whether that cell holds field text only (so that no byte of it changes
+    // on the way into the table); unknown until a key needs it.
+    std::optional<bool> keptIsFieldText;
+    // While a stretch goes into the table: the table's form of it is what the
+    // editor shows, so the editor need not be given the cell again.
+    bool committing = false;
+    bool stretchAsShown = false;
+};
+
+// The editor's text into the table after a change by the user.
+void commitEdit(CellEditor* editor, QAbstractItemModel* model, const QPersistentModelIndex& cell) {
+    if (!cell.isValid()) return;
+    auto* grid = qobject_cast<GridModel*>(model);
+    if (grid && !editor->keptIsFieldText) editor->keptIsFieldText = grid->holdsFieldText(cell);
+    if (grid && *editor->keptIsFieldText) {
+        const QString shown = editor->text();
+        const std::string stretch = base::fieldText(fromQt(shown));
+        editor->committing = true;
+        editor->stretchAsShown = toQt(stretch) == shown;
+        const bool done =
+            grid->typeStretch(cell, static_cast<std::size_t>(editor->headLength()), stretch,
+                              static_cast<std::size_t>(editor->tailLength()));
+        editor->committing = false;
+        if (done) return;
+    }
+    model->setData(cell, editor->wholeText(), Qt::EditRole);
 }
 
 } // namespace
@@ -47,21 +87,22 @@ CellDelegate::CellDelegate(CellEditorHooks hooks, QAbstractItemView* view)
 
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                     const QModelIndex& index) const {
-    auto* editor = new LongLineEdit(parent);
+    auto* editor = new CellEditor(parent);
     editor->setFrame(false);
     editor->setMaxLength(kMaxCellLength);
     editor->setAccessibleName(QStringLiteral("Клетка на таблицата"));
     const QPersistentModelIndex cell(index);
     auto* model = const_cast<QAbstractItemModel*>(index.model());
-    QObject::connect(editor, &LongLineEdit::wholeTextEdited, editor,
-                     [model, cell](const QString& text) {
-                         if (cell.isValid()) model->setData(cell, text, Qt::EditRole);
-                     });
+    QObject::connect(editor, &QLineEdit::textEdited, editor,
+                     [editor, model, cell] { commitEdit(editor, model, cell); });
     return editor;
 }
 
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    auto* line = static_cast<LongLineEdit*>(editor);
+    auto* line = static_cast<CellEditor*>(editor);
+    // The table took the editor's own text as it is shown.
+    if (line->committing && line->stretchAsShown) return;
+    line->keptIsFieldText.reset();
     const QString text = index.data(Qt::EditRole).toString();
     const QString shown = line->wholeText();
     if (shown == text) return;

@@ -37,8 +37,29 @@ void GridModel::typeIn(int col, int row, const QString& text) {
     enter(col, row, text, false);
 }
 
+bool GridModel::typeStretch(const QModelIndex& index, std::size_t head, std::string_view stretch,
+                            std::size_t tail) {
+    if (!index.isValid()) return false;
+    const int col = gridCol(index);
+    const int row = gridRow(index);
+    const std::string_view old = grid_.field(col, row);
+    if (old.size() < head || old.size() - head < tail) return false;
+    std::string field;
+    field.reserve(head + stretch.size() + tail);
+    field.append(old.substr(0, head)).append(stretch).append(old.substr(old.size() - tail));
+    enterField(col, row, std::move(field), true);
+    return true;
+}
+
+bool GridModel::holdsFieldText(const QModelIndex& index) const {
+    return index.isValid() && base::isFieldText(grid_.field(gridCol(index), gridRow(index)));
+}
+
 void GridModel::enter(int col, int row, const QString& text, bool typing) {
-    std::string field = base::fieldText(fromQt(text));
+    enterField(col, row, base::fieldText(fromQt(text)), typing);
+}
+
+void GridModel::enterField(int col, int row, std::string field, bool typing) {
     if (sink_)
         sink_->enterText(col, row, std::move(field), typing);
     else

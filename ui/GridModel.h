@@ -26,7 +26,7 @@ public:
     // The most characters of a cell the view draws: a cell shows far fewer,
     // and the view lays out all it is given, on every paint (5 MB take 0.4 s).
     // The edit role gives the whole cell.
-    static constexpr std::size_t kDisplayLength = 4096;
+    static constexpr std::size_t kDisplayLength = 1024;
 
     explicit GridModel(base::Grid& grid, QObject* parent = nullptr);
     ~GridModel() override;
@@ -42,6 +42,14 @@ public:
     // editor's and the edit box's alike), with the separators a field cannot
     // hold made blanks; columns and rows 0 included.
     void typeIn(int col, int row, const QString& text);
+    // Typing in a long cell whose editor shows a stretch of it: the cell's
+    // first `head` and last `tail` bytes stay as they are, and `stretch` (a
+    // field's text already) comes between them, as typing does. False, with
+    // nothing done, when the cell is shorter than `head` and `tail` together.
+    bool typeStretch(const QModelIndex& index, std::size_t head, std::string_view stretch,
+                     std::size_t tail);
+    // True when the cell holds only what a field may (see base::fieldText).
+    bool holdsFieldText(const QModelIndex& index) const;
 
     void setEditSink(CellEditSink* sink) { sink_ = sink; }
 
@@ -56,6 +64,7 @@ private:
     void cellChanged(int col, int row) override;
 
     void enter(int col, int row, const QString& text, bool typing);
+    void enterField(int col, int row, std::string field, bool typing);
 
     base::Grid& grid_;
     CellEditSink* sink_ = nullptr;

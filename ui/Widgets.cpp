@@ -1,5 +1,7 @@
 #include "ui/Widgets.h"
 
+#include "ui/TextCodec.h"
+
 #include <QEventLoop>
 #include <QFocusEvent>
 #include <QFontDatabase>
@@ -8,6 +10,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QMouseEvent>
 
 #include <fontconfig/fontconfig.h>
@@ -59,7 +62,11 @@ void KeyLineEdit::mousePressEvent(QMouseEvent* event) {
 LongLineEdit::LongLineEdit(QWidget* parent) : LongLineEdit(QString(), parent) {}
 
 LongLineEdit::LongLineEdit(const QString& text, QWidget* parent) : KeyLineEdit(text, parent) {
-    connect(this, &QLineEdit::textEdited, this, [this] { emit wholeTextEdited(wholeText()); });
+    // The whole text is put together only for a listener: it may be megabytes.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (isSignalConnected(QMetaMethod::fromSignal(&LongLineEdit::wholeTextEdited)))
+            emit wholeTextEdited(wholeText());
+    });
     connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
         if (moving_ || followPending_) return;
         // After the key or the edit that moved it, never inside it.
@@ -71,6 +78,31 @@ LongLineEdit::LongLineEdit(const QString& text, QWidget* parent) : KeyLineEdit(t
 
 void LongLineEdit::setWholeText(const QString& text, qsizetype cursor) {
     showAround(text, cursor < 0 ? text.size() : std::min(cursor, text.size()));
+}
+
+const QString& LongLineEdit::head() const {
+    if (!headCp1251_.empty()) {
+        head_ = toQt(headCp1251_);
+        headCp1251_ = std::string();
+    }
+    return head_;
+}
+
+void LongLineEdit::setWholeCp1251(std::string_view text) {
+    // As showAround with the cursor at the end, one byte a character, but a
+    // short stretch: the box may be given a text on every key typed elsewhere,
+    // and it lays out all of its stretch each time.
+    const std::size_t n = text.size();
+    quick_ = n > kShownLength;
+    const std::size_t begin = quick_ ? n - static_cast<std::size_t>(kQuickLength) : 0;
+    moving_ = true;
+    head_.clear();
+    headCp1251_.assign(text.substr(0, begin));
+    tail_.clear();
+    const QString shown = toQt(text.substr(begin));
+    QLineEdit::setText(shown);
+    setCursorPosition(static_cast<int>(shown.size()));
+    moving_ = false;
 }
 
 void LongLineEdit::showAround(const QString& whole, qsizetype cursor) {
@@ -85,6 +117,8 @@ void LongLineEdit::showAround(const QString& whole, qsizetype cursor) {
         if (end < n && whole.at(end).isLowSurrogate()) ++end;
     }
     moving_ = true;
+    quick_ = false;
+    headCp1251_.clear();
     head_ = whole.left(begin);
     tail_ = whole.mid(end);
     QLineEdit::setText(whole.mid(begin, end - begin));
@@ -100,21 +134,28 @@ void LongLineEdit::followCursor() {
     if (hasSelectedText()) return;
     constexpr qsizetype margin = kShownLength / 10;
     const qsizetype at = cursorPosition();
-    if ((at < margin && !head_.isEmpty()) || (text().size() - at < margin && !tail_.isEmpty()) ||
-        text().size() > 2 * kShownLength)
+    if (quick_ || (at < margin && headLength() > 0) ||
+        (text().size() - at < margin && !tail_.isEmpty()) || text().size() > 2 * kShownLength)
         showAround(wholeText(), wholeCursorPosition());
 }
 
 void LongLineEdit::keyPressEvent(QKeyEvent* event) {
     const bool plain = !(event->modifiers() & Qt::ShiftModifier);
     if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) &&
-        (!head_.isEmpty() || !tail_.isEmpty())) {
+        (headLength() > 0 || !tail_.isEmpty())) {
         const QString whole = wholeText();
         showAround(whole, event->key() == Qt::Key_Home ? 0 : whole.size());
         event->accept();
         return;
     }
     KeyLineEdit::keyPressEvent(event);
+}
+
+// The box is about to be used: it shows the usual stretch before the focus
+// (by Tab, which marks the text, or by a click) comes to it.
+void LongLineEdit::focusInEvent(QFocusEvent* event) {
+    if (quick_) showAround(wholeText(), wholeCursorPosition());
+    KeyLineEdit::focusInEvent(event);
 }
 
 void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {

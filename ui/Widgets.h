@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -47,13 +48,25 @@ public:
     explicit LongLineEdit(const QString& text, QWidget* parent = nullptr);
 
     // text() is the shown stretch; wholeText() all of the text.
-    QString wholeText() const { return head_ + text() + tail_; }
+    QString wholeText() const { return head() + text() + tail(); }
     // Replaces the whole text, the cursor at `cursor` of it (-1: at the end).
     void setWholeText(const QString& text, qsizetype cursor = -1);
+    // The same for a Windows-1251 text, the cursor at its end: only the shown
+    // stretch is converted now, the text before it when it is asked for. A
+    // text longer than a stretch shows its last kQuickLength characters (far
+    // more than the box's width) until the box takes the focus or its cursor
+    // moves; then it gets the usual stretch.
+    void setWholeCp1251(std::string_view text);
+    static constexpr qsizetype kQuickLength = 1000;
     // As in any edit box, setText() replaces the whole text.
     void setText(const QString& text) { setWholeText(text); }
-    qsizetype wholeCursorPosition() const { return head_.size() + cursorPosition(); }
-    qsizetype wholeLength() const { return head_.size() + text().size() + tail_.size(); }
+    qsizetype wholeCursorPosition() const { return headLength() + cursorPosition(); }
+    qsizetype wholeLength() const { return headLength() + text().size() + tailLength(); }
+    // The characters before and after the shown stretch.
+    qsizetype headLength() const {
+        return head_.size() + static_cast<qsizetype>(headCp1251_.size());
+    }
+    qsizetype tailLength() const { return tail_.size(); }
 
 signals:
     // The user changed the text; `text` is the whole text.
@@ -61,15 +74,23 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void showAround(const QString& whole, qsizetype cursor);
     void followCursor();
 
-    QString head_; // the text before the shown stretch
-    QString tail_; // the text after it
+    const QString& head() const;
+    const QString& tail() const { return tail_; }
+
+    // The text before the shown stretch: as text, or as Windows-1251 bytes
+    // not converted yet (then head_ is empty).
+    mutable QString head_;
+    mutable std::string headCp1251_;
+    QString tail_; // the text after the stretch
     bool moving_ = false;
     bool followPending_ = false;
+    bool quick_ = false; // the short stretch of setWholeCp1251 is shown
 };
 
 // A label that reports double clicks.

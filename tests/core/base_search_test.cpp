@@ -120,15 +120,19 @@ TEST(SearchText, AFirstByteThatRepeatsIsRetried) {
 
 namespace {
 
-// The rule written out plainly: every cell in reading order.
-base::SearchHit referenceSearch(const base::Grid& grid, const std::string& text, int col, int row,
-                                SearchMove move) {
+// The rule written out plainly: every cell in reading order, (row, col).
+std::vector<std::pair<int, int>> referenceHits(const base::Grid& grid, const std::string& text) {
     const std::string needle = base::foldCase(text);
     std::vector<std::pair<int, int>> hits;
     for (int r = 1; r < grid.rowCount(); ++r)
         for (int c = 1; c < grid.colCount(); ++c)
             if (base::foldCase(grid.cell(c, r)).find(needle) != std::string::npos)
                 hits.emplace_back(r, c);
+    return hits;
+}
+
+base::SearchHit referenceChoice(const std::vector<std::pair<int, int>>& hits, int col, int row,
+                                SearchMove move) {
     base::SearchHit hit;
     hit.count = static_cast<int>(hits.size());
     if (hits.empty()) return hit;
@@ -152,6 +156,72 @@ base::SearchHit referenceSearch(const base::Grid& grid, const std::string& text,
     hit.col = hits[k].second;
     hit.ordinal = static_cast<int>(k) + 1;
     return hit;
+}
+
+base::SearchHit referenceSearch(const base::Grid& grid, const std::string& text, int col, int row,
+                                SearchMove move) {
+    return referenceChoice(referenceHits(grid, text), col, row, move);
+}
+
+// A table of every shape a base file's lines take: fields missing, more than
+// six, empty lines, LF, CR LF and lone CR line ends, no end after the last
+// line, long and short cells across the scan's blocks; letters in both cases.
+std::string shapedTable(int rows, unsigned seed) {
+    const std::string letters[] = {
+        "a", "A", "b", utf8ToCp1251("б"), utf8ToCp1251("Б"), utf8ToCp1251("ё"), utf8ToCp1251("Ё"),
+        " ", "\t"};
+    const char* const ends[] = {"\n", "\r\n", "\r"};
+    std::string text;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int r = 0; r < rows; ++r) {
+        const unsigned length = next(8) == 0 ? 40 + next(120) : next(24);
+        for (unsigned i = 0; i < length; ++i)
+            text += letters[next(9)];
+        if (r + 1 < rows) text += ends[next(3)];
+    }
+    return text;
+}
+
+TEST(SearchLargeTable, AgreesWithThePlainRuleOnEveryShapeOfLineAndChangedRows) {
+    base::Grid grid;
+    // Over 100 000 rows: two stretches or more where the process may use two cores.
+    constexpr int kRows = 110000;
+    grid.load(shapedTable(kRows, 7));
+    const std::string needles[] = {"a",    "ab",  utf8ToCp1251("АБ"),       utf8ToCp1251("ёaБ"),
+                                   "a\tb", // never inside one cell
+                                   "aaaa", "b a", utf8ToCp1251("бббббббб"), "zzz"};
+    const std::pair<int, int> starts[] = {{1, 1},     {4, 1},     {0, 0},
+                                          {3, 54999}, {6, 55001}, {2, kRows}};
+    auto check = [&](const char* when) {
+        for (const auto& needle : needles) {
+            const auto hits = referenceHits(grid, needle);
+            for (const auto& [col, row] : starts)
+                for (const auto move :
+                     {SearchMove::FromHere, SearchMove::Next, SearchMove::Previous}) {
+                    SCOPED_TRACE(std::string(when) + " \"" + needle + "\" from " +
+                                 std::to_string(col) + "," + std::to_string(row) + " move " +
+                                 std::to_string(static_cast<int>(move)));
+                    const auto got = base::searchGrid(grid, needle, col, row, move);
+                    const auto want = referenceChoice(hits, col, row, move);
+                    EXPECT_EQ(got.col, want.col);
+                    EXPECT_EQ(got.row, want.row);
+                    EXPECT_EQ(got.ordinal, want.ordinal);
+                    EXPECT_EQ(got.count, want.count);
+                }
+        }
+    };
+    check("loaded");
+    // Changed rows are searched as they are now, not as they were loaded:
+    // hits added, hits taken away, a cell emptied, and at both ends.
+    const std::pair<int, const char*> edits[] = {
+        {1, "xxAbx"}, {2, ""}, {54999, "ab"}, {55000, "q"}, {55001, "AAAA b a"}, {kRows, "ab"}};
+    for (const auto& [row, text] : edits)
+        for (int c = 1; c <= 6; ++c)
+            grid.setCell(c, row, c % 2 ? text : "");
+    check("changed");
 }
 
 TEST(SearchLargeTable, AgreesWithThePlainRuleAcrossTheWholeTable) {

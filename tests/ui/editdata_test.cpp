@@ -313,6 +313,64 @@ TEST_F(EditDataTest, AHugeCellIsEditedWholeAtBothEnds) {
                                                     "!\t\t\t\t\r\nd\t\t\t\t\t\r\n");
 }
 
+// A key in a huge cell hands the table only the stretch the editor shows, and
+// the cell comes out as if it had been entered whole: a letter the code page
+// lacks becomes a "?" that the editor shows too, and once the cell was changed
+// elsewhere (an undo, a NUL it was given) the next key starts from it as it is
+// now, the NUL made a blank.
+TEST_F(EditDataTest, KeysInsideAHugeCellEnterItAsAWholeCellWould) {
+    std::string huge;
+    for (int i = 0; huge.size() < 200000; ++i)
+        huge += "w" + std::to_string(i) + " ";
+    grid().setCell(2, 3, huge);
+    exposed();
+    clickCell(2, 3);
+    auto* editor = static_cast<ui::LongLineEdit*>(cellEditor());
+    ASSERT_NE(editor, nullptr);
+    // Past the end of the first stretch: text is kept before and after it.
+    testutil::pressKey(FormEditData, Qt::Key_Home);
+    editor->setCursorPosition(static_cast<int>(editor->text().size()) - 1);
+    testutil::pressKey(FormEditData, Qt::Key_Right);
+    testutil::pressKey(FormEditData, Qt::Key_Right);
+    const auto at = static_cast<std::size_t>(editor->wholeCursorPosition());
+    ASSERT_GT(editor->headLength(), 10);
+    ASSERT_GT(editor->tailLength(), 0);
+
+    testutil::typeKeys(FormEditData, q("é"));
+    std::string expected = huge;
+    expected.insert(at, "?");
+    EXPECT_TRUE(grid().cell(2, 3) == expected) << grid().cell(2, 3).substr(0, 20);
+    EXPECT_TRUE(editor->wholeText() == ui::toQt(expected)) << "the editor shows the table's text";
+    EXPECT_EQ(editor->wholeCursorPosition(), static_cast<qsizetype>(at + 1));
+    testutil::typeKeys(FormEditData, "x");
+    expected.insert(at + 1, "x");
+    EXPECT_TRUE(grid().cell(2, 3) == expected);
+
+    testutil::pressKey(FormEditData, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(grid().cell(2, 3) == huge) << "the undo takes the typing back";
+    std::string held = huge;
+    held[10] = '\0';
+    grid().setCell(2, 3, held);
+    testutil::typeKeys(FormEditData, "z");
+    expected = huge;
+    expected[10] = ' ';
+    expected.insert(at, "z");
+    EXPECT_TRUE(grid().cell(2, 3) == expected) << grid().cell(2, 3).substr(0, 20);
+    EXPECT_TRUE(editor->wholeText() == ui::toQt(expected));
+    // The box above shows the cell as it was before the key, whole, and
+    // edits it at its start; Enter puts all of it into the cell.
+    EXPECT_TRUE(ui::fromQt(FormEditData->Edit1->wholeText()) == held);
+    testutil::clickAt(FormEditData->Edit1);
+    QApplication::processEvents();
+    EXPECT_GT(FormEditData->Edit1->text().size(), ui::LongLineEdit::kQuickLength)
+        << "the box in use shows the usual stretch";
+    testutil::pressKey(FormEditData, Qt::Key_Home);
+    testutil::typeKeys(FormEditData, "<");
+    testutil::pressKey(FormEditData, Qt::Key_Return);
+    held[10] = ' ';
+    EXPECT_TRUE(grid().cell(2, 3) == "<" + held) << grid().cell(2, 3).substr(0, 20);
+}
+
 // Text with the separators a field cannot hold, entered at the end of the
 // English cell of a record whose counters a split would move elsewhere.
 enum class Way { Typed, Pasted, Dropped, EditBox };
