@@ -231,6 +231,18 @@ bool keepsItsPlace(std::string_view cell) {
     return cell.find_first_of(std::string_view("\t\r\n\0", 4)) == std::string_view::npos;
 }
 
+// The record line's size without its CR LF, for a changed row's fields.
+std::uint32_t lineSizeOf(const std::array<std::string, kFieldCount>& fields) {
+    std::size_t size = kFieldCount - 1;
+    for (const auto& f : fields)
+        size += f.size();
+    return static_cast<std::uint32_t>(size);
+}
+
+bool anyText(const std::array<std::string, kFieldCount>& fields) {
+    return std::any_of(fields.begin(), fields.end(), [](const auto& f) { return !f.empty(); });
+}
+
 } // namespace
 
 // rowHasText for a row of the grid, without its bounds checks.
@@ -239,11 +251,11 @@ bool Grid::hasText(std::size_t row) const {
                           : rowHasText(static_cast<int>(row));
 }
 
-// True when the row is unchanged and its record line and CR LF stand in the
-// loaded text as the save writes them. The first field a line lacks ends where
-// the line does, at a CR, an LF, a NUL or the text's end, never at a TAB.
-bool Grid::savedAsLoaded(std::size_t row) const {
-    if (!edits_.empty() && edited(static_cast<int>(row))) return false;
+// True when the row's record line and CR LF stand in the loaded text as the
+// save writes them (whatever was changed since). The first field a line lacks
+// ends where the line does, at a CR, an LF, a NUL or the text's end, never at
+// a TAB.
+bool Grid::loadedAsSaved(std::size_t row) const {
     const Row& r = rows_[row];
     const std::string& text = *text_;
     const std::uint64_t lineEnd = r.start + r.end.back();
@@ -256,57 +268,85 @@ bool Grid::savedAsLoaded(std::size_t row) const {
 // The record line's size without its CR LF: a row's field ends already count
 // a TAB after every field, whether the line had it or not.
 std::uint32_t Grid::savedLineSize(std::size_t row) const {
-    if (const Fields* fields = edits_.empty() ? nullptr : edited(static_cast<int>(row))) {
-        std::size_t size = kFieldCount - 1;
-        for (const auto& f : *fields)
-            size += f.size();
-        return static_cast<std::uint32_t>(size);
-    }
+    if (const Fields* fields = edits_.empty() ? nullptr : edited(static_cast<int>(row)))
+        return lineSizeOf(*fields);
     return rows_[row].end.back();
 }
 
-void Grid::forEachSavedPiece(const std::function<void(std::string_view)>& put) const {
-    const std::string& text = *text_;
-    std::uint64_t runFrom = 0, runTo = 0; // a stretch of the loaded text to write as it is
-    auto flushRun = [&] {
-        if (runTo > runFrom) put(std::string_view(text).substr(runFrom, runTo - runFrom));
-        runFrom = runTo = 0;
+// One pass over the rows, the changed ones taken in order beside them: the
+// rows fall into stretches of the loaded text the save writes as they are and
+// stretches of rows written (and rebuilt) from their fields, rows without text
+// among the latter.
+Grid::SavePlan Grid::planSave() const {
+    SavePlan plan;
+    for (const auto& [row, fields] : edits_) {
+        plan.cellsKeepPlaces =
+            plan.cellsKeepPlaces && std::all_of(fields.begin(), fields.end(), keepsItsPlace);
+        if (row >= 1) plan.edits.push_back({row, &fields});
+    }
+    std::sort(plan.edits.begin(), plan.edits.end(),
+              [](const Edit& a, const Edit& b) { return a.row < b.row; });
+    auto byFields = [&plan](std::size_t row) {
+        if (plan.pieces.empty() || plan.pieces.back().run)
+            plan.pieces.push_back({false, row, row, 0, plan.size, 0});
+        plan.pieces.back().last = row;
     };
-    std::string line;
-    for (int r = 1; r < rowCount(); ++r) {
-        const auto row = static_cast<std::size_t>(r);
-        if (!hasText(row)) continue;
-        if (savedAsLoaded(row)) {
-            const Row& at = rows_[row];
-            if (runTo != at.start) {
-                flushRun();
-                runFrom = at.start;
-            }
-            runTo = at.start + at.end.back() + 2;
+    std::size_t e = 0;
+    for (std::size_t r = 1; r < rows_.size(); ++r) {
+        const Row& at = rows_[r];
+        const Fields* fields = nullptr;
+        if (e < plan.edits.size() && static_cast<std::size_t>(plan.edits[e].row) == r)
+            fields = plan.edits[e++].fields;
+        std::uint64_t size = 0;
+        if (fields ? !anyText(*fields) : at.end.back() <= kFieldCount - 1) {
+            ++plan.dropped;
+            byFields(r);
             continue;
         }
-        flushRun();
-        line.clear();
-        for (int c = 1; c <= kFieldCount; ++c) {
-            line += field(c, r);
-            line += c < kFieldCount ? "\t" : "\r\n";
+        if (fields) {
+            size = lineSizeOf(*fields) + 2u;
+            byFields(r);
+        } else if (loadedAsSaved(r)) {
+            size = at.end.back() + 2u;
+            SavePiece* last = plan.pieces.empty() ? nullptr : &plan.pieces.back();
+            if (last && last->run && last->from + last->size == at.start)
+                last->last = r;
+            else
+                plan.pieces.push_back({true, r, r, at.start, plan.size, 0});
+        } else {
+            size = at.end.back() + 2u;
+            byFields(r);
         }
-        put(line);
+        plan.pieces.back().size += size;
+        plan.size += size;
+        ++plan.saved;
     }
-    flushRun();
+    return plan;
 }
 
-Grid::SavePlan Grid::planSave(long sharers) const {
-    SavePlan plan;
-    bool cellsKeepPlaces = true;
-    for (std::size_t r = 1; r < rows_.size(); ++r)
-        if (hasText(r)) plan.size += savedLineSize(r) + 2u;
-    for (const auto& [row, fields] : edits_)
-        for (const auto& f : fields)
-            cellsKeepPlaces = cellsKeepPlaces && keepsItsPlace(f);
-    plan.inPlace =
-        cellsKeepPlaces && text_.use_count() <= sharers && plan.size <= text_->capacity();
-    return plan;
+void Grid::forEachSavedPiece(const SavePlan& plan,
+                             const std::function<void(std::string_view)>& put) const {
+    const std::string_view text(*text_);
+    std::string line;
+    for (const SavePiece& piece : plan.pieces) {
+        if (piece.run) {
+            put(text.substr(piece.from, piece.size));
+            continue;
+        }
+        for (std::size_t r = piece.first; r <= piece.last; ++r) {
+            if (!hasText(r)) continue;
+            line.clear();
+            for (int c = 1; c <= kFieldCount; ++c) {
+                line += field(c, static_cast<int>(r));
+                line += c < kFieldCount ? "\t" : "\r\n";
+            }
+            put(line);
+        }
+    }
+}
+
+bool Grid::canBecomeSaved(const SavePlan& plan, long sharers) const {
+    return plan.cellsKeepPlaces && text_.use_count() <= sharers && plan.size <= text_->capacity();
 }
 
 // Each saved row moves from its place in the old text (within the stretch up
@@ -314,9 +354,14 @@ Grid::SavePlan Grid::planSave(long sharers) const {
 // next saved row begins. Rows that move to the right are moved first, last
 // row first; then those that move to the left (or stay), first row first.
 // That way no row is written over a stretch that another row has still to be
-// read from. Only the rows' field ends are read meanwhile, never the text.
-LineList Grid::becomeSaved(const SavePlan& plan) {
-    if (observer_) observer_->gridAboutToReset();
+// read from. A stretch of rows as loaded moves with one memmove and stays
+// where it stands untouched. Only the rows' field ends are read meanwhile.
+LineList Grid::becomeSaved(const SavePlan& plan, std::vector<LineList::Span> room) {
+    // Every row and cell stays what it was: the views need no reset.
+    const bool sameCells =
+        plan.dropped == 0 && colCount() == kMaxCols && !edits_.contains(0) &&
+        std::all_of(col0_.begin(), col0_.end(), [](const auto& cell) { return cell.first == 0; });
+    if (!sameCells && observer_) observer_->gridAboutToReset();
     auto& text = const_cast<std::string&>(*text_);
     const std::size_t oldSize = text.size();
     if (plan.size > oldSize) text.resize(plan.size);
@@ -351,85 +396,76 @@ LineList Grid::becomeSaved(const SavePlan& plan) {
                 moveField(c);
         out[at.end.back() + 1] = '\n';
     };
-    // A stretch of rows that stand in the old text as the save writes them
-    // and move together: one memmove.
-    struct Run {
-        std::uint64_t from = 0, to = 0, size = 0;
-    } run;
-    auto flush = [&] {
-        if (run.size > 0 && run.from != run.to)
-            std::memmove(data + run.to, data + run.from, run.size);
-        run = {};
-    };
-    std::size_t saved = 0;
-    std::uint64_t to = plan.size;
-    for (std::size_t r = rows_.size(); r-- > 1;) {
-        if (!hasText(r)) continue;
-        ++saved;
-        const std::uint64_t size = savedLineSize(r) + 2u;
-        to -= size;
-        const std::uint64_t start = rows_[r].start;
-        if (to <= start) {
-            flush();
-        } else if (savedAsLoaded(r)) {
-            if (run.size > 0 && start + size == run.from && to + size == run.to) {
-                run = {start, to, run.size + size};
-            } else {
-                flush();
-                run = {start, to, size};
-            }
-        } else {
-            flush();
-            move(r, to);
+    for (std::size_t p = plan.pieces.size(); p-- > 0;) {
+        const SavePiece& piece = plan.pieces[p];
+        if (piece.run) {
+            if (piece.to > piece.from) std::memmove(data + piece.to, data + piece.from, piece.size);
+            continue;
+        }
+        std::uint64_t to = piece.to + piece.size;
+        for (std::size_t r = piece.last + 1; r-- > piece.first;) {
+            if (!hasText(r)) continue;
+            to -= savedLineSize(r) + 2u;
+            if (to > rows_[r].start) move(r, to);
         }
     }
-    flush();
-    to = 0;
-    for (std::size_t r = 1; r < rows_.size(); ++r) {
-        if (!hasText(r)) continue;
-        const std::uint64_t size = savedLineSize(r) + 2u;
-        const std::uint64_t start = rows_[r].start;
-        if (to > start) {
-            flush();
-        } else if (savedAsLoaded(r)) {
-            if (run.size > 0 && run.from + run.size == start && run.to + run.size == to) {
-                run.size += size;
-            } else {
-                flush();
-                run = {start, to, size};
-            }
-        } else {
-            flush();
-            move(r, to);
+    for (const SavePiece& piece : plan.pieces) {
+        if (piece.run) {
+            if (piece.to < piece.from) std::memmove(data + piece.to, data + piece.from, piece.size);
+            continue;
         }
-        to += size;
+        std::uint64_t to = piece.to;
+        for (std::size_t r = piece.first; r <= piece.last; ++r) {
+            if (!hasText(r)) continue;
+            if (to <= rows_[r].start) move(r, to);
+            to += savedLineSize(r) + 2u;
+        }
     }
-    flush();
     if (plan.size < oldSize) text.resize(plan.size);
 
     // The rows of the new text, each written over the old rows' place.
-    std::vector<LineList::Span> spans;
-    spans.reserve(saved);
-    to = 0;
-    for (std::size_t r = 1, i = 1; r < rows_.size(); ++r) {
-        if (!hasText(r)) continue;
-        Row row = rows_[r];
-        if (const Fields* fields = edited(static_cast<int>(r))) {
-            std::uint32_t end = 0;
-            for (std::size_t c = 0; c < fields->size(); ++c) {
-                end += static_cast<std::uint32_t>((*fields)[c].size());
-                row.end[c] = end++;
+    std::vector<LineList::Span> spans = std::move(room);
+    spans.clear();
+    spans.reserve(plan.saved);
+    std::size_t i = 1, e = 0;
+    for (const SavePiece& piece : plan.pieces) {
+        if (piece.run) {
+            const std::uint64_t shift = piece.to - piece.from; // modulo 2^64
+            for (std::size_t r = piece.first; r <= piece.last; ++r, ++i) {
+                Row& row = rows_[i];
+                row = rows_[r];
+                row.start += shift;
+                spans.push_back({row.start, row.end.back()});
             }
+            continue;
         }
-        row.start = to;
-        rows_[i++] = row;
-        spans.push_back({to, row.end.back()});
-        to += row.end.back() + 2u;
+        std::uint64_t to = piece.to;
+        for (std::size_t r = piece.first; r <= piece.last; ++r) {
+            while (e < plan.edits.size() && static_cast<std::size_t>(plan.edits[e].row) < r)
+                ++e;
+            const Fields* fields =
+                e < plan.edits.size() && static_cast<std::size_t>(plan.edits[e].row) == r
+                    ? plan.edits[e].fields
+                    : nullptr;
+            if (fields ? !anyText(*fields) : rows_[r].end.back() <= kFieldCount - 1) continue;
+            Row row = rows_[r];
+            if (fields) {
+                std::uint32_t end = 0;
+                for (std::size_t c = 0; c < fields->size(); ++c) {
+                    end += static_cast<std::uint32_t>((*fields)[c].size());
+                    row.end[c] = end++;
+                }
+            }
+            row.start = to;
+            rows_[i++] = row;
+            spans.push_back({to, row.end.back()});
+            to += row.end.back() + 2u;
+        }
     }
-    rows_.resize(saved + 1);
+    rows_.resize(plan.saved + 1);
     rows_[0] = Row{};
     resetLayout();
-    if (observer_) observer_->gridReset();
+    if (observer_) sameCells ? observer_->gridSavedInPlace() : observer_->gridReset();
     return LineList::ofSpans(text_, std::move(spans));
 }
 

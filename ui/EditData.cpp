@@ -112,6 +112,13 @@ TFormEditData::TFormEditData() {
         applyLayout();
         setInitialCell();
     });
+    // A save that changed no row or cell: the view and the layout as after a
+    // reset, without one (a reset lays out every row again).
+    connect(StringGrid1Model, &ui::GridModel::savedInPlace, this, [this] {
+        StringGrid1View->reset();
+        applyLayout();
+        setInitialCell();
+    });
     connect(StringGrid1View->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!current.isValid()) return;

@@ -196,4 +196,54 @@ TEST(SaveInPlace, AWriteFailingMidwayKeepsTheOldFileAndTheTable) {
     expectLoadOf(table, lines, expected);
 }
 
+// What the views hear of a save: a save that keeps every row and cell is no
+// reset; one that drops a row, or reloads a cell a load splits, is one reset.
+struct Heard : base::GridObserver {
+    std::string events;
+    void gridAboutToReset() override { events += "about "; }
+    void gridReset() override { events += "reset "; }
+    void cellChanged(int, int) override {}
+    void gridSavedInPlace() override { events += "in place "; }
+};
+
+TEST(SaveInPlace, TheViewsHearOfAResetOnlyWhenRowsOrCellsChange) {
+    struct Case {
+        const char* name;
+        int col, row;
+        std::string text;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"a counter gains a digit", base::kEnglishCounterCol, 2, "10", "in place "},
+        {"a text grows in the last row", base::kBulgarianCol, 3, "\xE4\xE2\xE0 \xE4\xF3\xEC\xE8",
+         "in place "},
+        {"a row is cleared", 0, 2, "", "about reset "},
+        {"a cell gets a TAB", base::kEnglishCol, 1, "a\tb", "about reset "},
+    };
+    TempDir dir;
+    const std::string file = dir.file("base.DBT");
+    const std::string bytes = "one\t\xE5\xE4\xED\xEE\t\t1\t2\t\r\ntwo\t\t\t9\t0\t\r\nthree\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(file, bytes);
+        base::ReadBase read = base::readBase(file);
+        base::LineList lines = std::move(read.lines);
+        base::Grid table;
+        table.load(std::move(read.rows));
+        if (c.col == 0)
+            for (int col = 1; col <= base::kFieldCount; ++col)
+                table.setCell(col, c.row, "");
+        else
+            table.setCell(c.col, c.row, c.text);
+        Heard heard;
+        table.setObserver(&heard);
+        const std::string expected = expectedSave(table);
+        base::saveQuestionTable(table, lines, file);
+        table.setObserver(nullptr);
+        EXPECT_EQ(heard.events, c.heard);
+        EXPECT_EQ(readBytes(file), expected);
+        if (std::string(c.heard) == "in place ") expectLoadOf(table, lines, expected);
+    }
+}
+
 } // namespace
