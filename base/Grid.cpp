@@ -273,10 +273,50 @@ std::uint32_t Grid::savedLineSize(std::size_t row) const {
     return rows_[row].end.back();
 }
 
-// One pass over the rows, the changed ones taken in order beside them: the
-// rows fall into stretches of the loaded text the save writes as they are and
-// stretches of rows written (and rebuilt) from their fields, rows without text
-// among the latter.
+// One pass over rows [from, to), the changed ones (from edits[e] on) taken in
+// order beside them: the rows fall into stretches of the loaded text the save
+// writes as they are and stretches of rows written (and rebuilt) from their
+// fields, rows without text among the latter. `part` counts from 0.
+void Grid::planRows(SavePlan& part, const std::vector<Edit>& edits, std::size_t from,
+                    std::size_t to, std::size_t e) const {
+    auto byFields = [&part](std::size_t row) {
+        if (part.pieces.empty() || part.pieces.back().run)
+            part.pieces.push_back({false, row, row, 0, part.size, 0});
+        part.pieces.back().last = row;
+    };
+    for (std::size_t r = from; r < to; ++r) {
+        const Row& at = rows_[r];
+        const Fields* fields = nullptr;
+        if (e < edits.size() && static_cast<std::size_t>(edits[e].row) == r)
+            fields = edits[e++].fields;
+        std::uint64_t size = 0;
+        if (fields ? !anyText(*fields) : at.end.back() <= kFieldCount - 1) {
+            ++part.dropped;
+            byFields(r);
+            continue;
+        }
+        if (fields) {
+            size = lineSizeOf(*fields) + 2u;
+            byFields(r);
+        } else if (loadedAsSaved(r)) {
+            size = at.end.back() + 2u;
+            SavePiece* last = part.pieces.empty() ? nullptr : &part.pieces.back();
+            if (last && last->run && last->from + last->size == at.start)
+                last->last = r;
+            else
+                part.pieces.push_back({true, r, r, at.start, part.size, 0});
+        } else {
+            size = at.end.back() + 2u;
+            byFields(r);
+        }
+        part.pieces.back().size += size;
+        part.size += size;
+        ++part.saved;
+    }
+}
+
+// The rows are planned in stretches, one a thread, and the stretches' pieces
+// joined where one ends as the next begins.
 Grid::SavePlan Grid::planSave() const {
     SavePlan plan;
     for (const auto& [row, fields] : edits_) {
@@ -286,40 +326,39 @@ Grid::SavePlan Grid::planSave() const {
     }
     std::sort(plan.edits.begin(), plan.edits.end(),
               [](const Edit& a, const Edit& b) { return a.row < b.row; });
-    auto byFields = [&plan](std::size_t row) {
-        if (plan.pieces.empty() || plan.pieces.back().run)
-            plan.pieces.push_back({false, row, row, 0, plan.size, 0});
-        plan.pieces.back().last = row;
+    const std::size_t n = rows_.size() - 1;
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(usableCores()), n / kLinesPerThread), 1, 8);
+    std::vector<SavePlan> parts(threads);
+    auto stretch = [&](std::size_t t) {
+        const std::size_t from = 1 + n * t / threads;
+        const auto e = std::lower_bound(
+            plan.edits.begin(), plan.edits.end(), from,
+            [](const Edit& a, std::size_t row) { return static_cast<std::size_t>(a.row) < row; });
+        planRows(parts[t], plan.edits, from, 1 + n * (t + 1) / threads,
+                 static_cast<std::size_t>(e - plan.edits.begin()));
     };
-    std::size_t e = 0;
-    for (std::size_t r = 1; r < rows_.size(); ++r) {
-        const Row& at = rows_[r];
-        const Fields* fields = nullptr;
-        if (e < plan.edits.size() && static_cast<std::size_t>(plan.edits[e].row) == r)
-            fields = plan.edits[e++].fields;
-        std::uint64_t size = 0;
-        if (fields ? !anyText(*fields) : at.end.back() <= kFieldCount - 1) {
-            ++plan.dropped;
-            byFields(r);
-            continue;
-        }
-        if (fields) {
-            size = lineSizeOf(*fields) + 2u;
-            byFields(r);
-        } else if (loadedAsSaved(r)) {
-            size = at.end.back() + 2u;
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t)
+        workers.emplace_back(stretch, t);
+    stretch(0);
+    for (auto& w : workers)
+        w.join();
+    for (const SavePlan& part : parts) {
+        for (SavePiece piece : part.pieces) {
+            piece.to += plan.size;
             SavePiece* last = plan.pieces.empty() ? nullptr : &plan.pieces.back();
-            if (last && last->run && last->from + last->size == at.start)
-                last->last = r;
-            else
-                plan.pieces.push_back({true, r, r, at.start, plan.size, 0});
-        } else {
-            size = at.end.back() + 2u;
-            byFields(r);
+            if (last && last->run == piece.run &&
+                (!piece.run || last->from + last->size == piece.from)) {
+                last->last = piece.last;
+                last->size += piece.size;
+            } else {
+                plan.pieces.push_back(piece);
+            }
         }
-        plan.pieces.back().size += size;
-        plan.size += size;
-        ++plan.saved;
+        plan.size += part.size;
+        plan.saved += part.saved;
+        plan.dropped += part.dropped;
     }
     return plan;
 }

@@ -162,6 +162,8 @@ private:
     std::string_view textField(int col, int row) const;
     bool hasText(std::size_t row) const;
     bool loadedAsSaved(std::size_t row) const;
+    void planRows(SavePlan& part, const std::vector<Edit>& edits, std::size_t from, std::size_t to,
+                  std::size_t e) const;
     std::uint32_t savedLineSize(std::size_t row) const;
     void resetLayout();
 

@@ -196,6 +196,43 @@ TEST(SaveInPlace, AWriteFailingMidwayKeepsTheOldFileAndTheTable) {
     expectLoadOf(table, lines, expected);
 }
 
+// A base large enough to be planned in stretches, one a thread: lines as
+// the save writes them, lines with LF ends and missing fields, cleared rows
+// and changed cells fall on both sides of where one stretch ends and the next
+// begins, and the file and the table come out as a load of what was saved.
+TEST(SaveInPlace, ALargeBaseSavesAsASmallOneDoes) {
+    TempDir dir;
+    const std::string file = dir.file("large.DBT");
+    constexpr int kLines = 400000;
+    std::string bytes;
+    for (int i = 0; i < kLines; ++i) {
+        const int band = (i / 997) % 4; // stretches of each kind of line
+        if (band == 1)
+            bytes += "w" + std::to_string(i) + "\tx\n";
+        else if (band == 3 && i % 5 == 0)
+            bytes += "\t\t\t\t\t\r\n"; // no text: dropped
+        else
+            bytes += "w" + std::to_string(i) + "\t\xE4\t\t1\t0\t\r\n";
+    }
+    writeBytes(file, bytes);
+    base::ReadBase read = base::readBase(file);
+    base::LineList lines = std::move(read.lines);
+    base::Grid table;
+    table.load(std::move(read.rows));
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 1; k < 8; ++k) {
+            const int row = kLines * k / 8;
+            for (const int r : {row - 1, row, row + 1})
+                table.setCell(base::kEnglishCounterCol, r, round ? "7" : "12345");
+        }
+        table.setCell(base::kEnglishCol, 2, round ? "" : "first");
+        const std::string expected = expectedSave(table);
+        base::saveQuestionTable(table, lines, file);
+        ASSERT_EQ(readBytes(file), expected);
+        expectLoadOf(table, lines, expected);
+    }
+}
+
 // What the views hear of a save: a save that keeps every row and cell is no
 // reset; one that drops a row, or reloads a cell a load splits, is one reset.
 struct Heard : base::GridObserver {
