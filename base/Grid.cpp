@@ -243,6 +243,52 @@ bool anyText(const std::array<std::string, kFieldCount>& fields) {
     return std::any_of(fields.begin(), fields.end(), [](const auto& f) { return !f.empty(); });
 }
 
+// Bytes a thread below which one thread moves a stretch quicker than more.
+constexpr std::size_t kBytesPerThread = 4 << 20;
+
+// A memmove of a long stretch, in parts moved at once on several threads. A
+// part's new place covers the first bytes of the next part (a move to the
+// right) or the last bytes of the one before (to the left): those bytes are
+// kept aside first and written last, so no thread reads what another writes.
+void moveStretch(char* data, std::uint64_t to, std::uint64_t from, std::size_t size) {
+    const std::size_t shift = to > from ? to - from : from - to;
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(usableCores()), size / kBytesPerThread), 1,
+        8);
+    if (threads < 2 || shift == 0 || shift * 4 > size / threads) {
+        std::memmove(data + to, data + from, size);
+        return;
+    }
+    const bool right = to > from;
+    std::string kept(threads * shift, '\0');
+    auto bound = [&](std::size_t t) { return size * t / threads; };
+    // Moving right, each part but the first keeps its first bytes; moving
+    // left, each part but the last keeps its last ones.
+    for (std::size_t t = 0; t < threads; ++t)
+        if (right ? t > 0 : t + 1 < threads)
+            std::memcpy(kept.data() + t * shift,
+                        data + from + (right ? bound(t) : bound(t + 1) - shift), shift);
+    auto part = [&](std::size_t t) {
+        const std::size_t begin = bound(t), end = bound(t + 1);
+        if (right && t > 0) {
+            std::memmove(data + to + begin + shift, data + from + begin + shift,
+                         end - begin - shift);
+            std::memcpy(data + to + begin, kept.data() + t * shift, shift);
+        } else if (!right && t + 1 < threads) {
+            std::memmove(data + to + begin, data + from + begin, end - begin - shift);
+            std::memcpy(data + to + end - shift, kept.data() + t * shift, shift);
+        } else {
+            std::memmove(data + to + begin, data + from + begin, end - begin);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t)
+        workers.emplace_back(part, t);
+    part(0);
+    for (auto& w : workers)
+        w.join();
+}
+
 } // namespace
 
 // rowHasText for a row of the grid, without its bounds checks.
@@ -438,7 +484,7 @@ LineList Grid::becomeSaved(const SavePlan& plan, std::vector<LineList::Span> roo
     for (std::size_t p = plan.pieces.size(); p-- > 0;) {
         const SavePiece& piece = plan.pieces[p];
         if (piece.run) {
-            if (piece.to > piece.from) std::memmove(data + piece.to, data + piece.from, piece.size);
+            if (piece.to > piece.from) moveStretch(data, piece.to, piece.from, piece.size);
             continue;
         }
         std::uint64_t to = piece.to + piece.size;
@@ -450,7 +496,7 @@ LineList Grid::becomeSaved(const SavePlan& plan, std::vector<LineList::Span> roo
     }
     for (const SavePiece& piece : plan.pieces) {
         if (piece.run) {
-            if (piece.to < piece.from) std::memmove(data + piece.to, data + piece.from, piece.size);
+            if (piece.to < piece.from) moveStretch(data, piece.to, piece.from, piece.size);
             continue;
         }
         std::uint64_t to = piece.to;
@@ -463,42 +509,95 @@ LineList Grid::becomeSaved(const SavePlan& plan, std::vector<LineList::Span> roo
     if (plan.size < oldSize) text.resize(plan.size);
 
     // The rows of the new text, each written over the old rows' place.
-    std::vector<LineList::Span> spans = std::move(room);
-    spans.clear();
-    spans.reserve(plan.saved);
-    std::size_t i = 1, e = 0;
-    for (const SavePiece& piece : plan.pieces) {
-        if (piece.run) {
-            const std::uint64_t shift = piece.to - piece.from; // modulo 2^64
-            for (std::size_t r = piece.first; r <= piece.last; ++r, ++i) {
-                Row& row = rows_[i];
-                row = rows_[r];
-                row.start += shift;
-                spans.push_back({row.start, row.end.back()});
-            }
-            continue;
+    auto editAt = [&plan](std::size_t r, std::size_t& e) -> const Fields* {
+        while (e < plan.edits.size() && static_cast<std::size_t>(plan.edits[e].row) < r)
+            ++e;
+        return e < plan.edits.size() && static_cast<std::size_t>(plan.edits[e].row) == r
+                   ? plan.edits[e].fields
+                   : nullptr;
+    };
+    auto takeEnds = [](Row& row, const Fields& fields) {
+        std::uint32_t end = 0;
+        for (std::size_t c = 0; c < fields.size(); ++c) {
+            end += static_cast<std::uint32_t>(fields[c].size());
+            row.end[c] = end++;
         }
-        std::uint64_t to = piece.to;
-        for (std::size_t r = piece.first; r <= piece.last; ++r) {
-            while (e < plan.edits.size() && static_cast<std::size_t>(plan.edits[e].row) < r)
-                ++e;
-            const Fields* fields =
-                e < plan.edits.size() && static_cast<std::size_t>(plan.edits[e].row) == r
-                    ? plan.edits[e].fields
-                    : nullptr;
-            if (fields ? !anyText(*fields) : rows_[r].end.back() <= kFieldCount - 1) continue;
-            Row row = rows_[r];
-            if (fields) {
-                std::uint32_t end = 0;
-                for (std::size_t c = 0; c < fields->size(); ++c) {
-                    end += static_cast<std::uint32_t>((*fields)[c].size());
-                    row.end[c] = end++;
+    };
+    std::vector<LineList::Span> spans = std::move(room);
+    if (plan.dropped == 0) {
+        // Every row keeps its index: stretches of rows are rebuilt apart, one
+        // a thread. A stretch of rows written from their fields belongs whole
+        // to the thread its first row falls to.
+        spans.resize(plan.saved);
+        const auto& pieces = plan.pieces;
+        auto stretch = [&](std::size_t lo, std::size_t hi) {
+            auto p = std::upper_bound(
+                pieces.begin(), pieces.end(), lo,
+                [](std::size_t row, const SavePiece& piece) { return row < piece.first; });
+            if (p != pieces.begin()) --p;
+            for (; p != pieces.end() && p->first < hi; ++p) {
+                if (p->run) {
+                    const std::uint64_t shift = p->to - p->from; // modulo 2^64
+                    const std::size_t last = std::min(hi, p->last + 1);
+                    for (std::size_t r = std::max(lo, p->first); r < last; ++r) {
+                        Row& row = rows_[r];
+                        row.start += shift;
+                        spans[r - 1] = {row.start, row.end.back()};
+                    }
+                } else if (p->first >= lo) {
+                    std::size_t e = static_cast<std::size_t>(
+                        std::lower_bound(plan.edits.begin(), plan.edits.end(), p->first,
+                                         [](const Edit& a, std::size_t row) {
+                                             return static_cast<std::size_t>(a.row) < row;
+                                         }) -
+                        plan.edits.begin());
+                    std::uint64_t to = p->to;
+                    for (std::size_t r = p->first; r <= p->last; ++r) {
+                        Row& row = rows_[r];
+                        if (const Fields* fields = editAt(r, e)) takeEnds(row, *fields);
+                        row.start = to;
+                        spans[r - 1] = {to, row.end.back()};
+                        to += row.end.back() + 2u;
+                    }
                 }
             }
-            row.start = to;
-            rows_[i++] = row;
-            spans.push_back({to, row.end.back()});
-            to += row.end.back() + 2u;
+        };
+        const std::size_t n = rows_.size() - 1;
+        const std::size_t threads = std::clamp<std::size_t>(
+            std::min<std::size_t>(static_cast<std::size_t>(usableCores()), n / kLinesPerThread), 1,
+            8);
+        std::vector<std::thread> workers;
+        for (std::size_t t = 1; t < threads; ++t)
+            workers.emplace_back(stretch, 1 + n * t / threads, 1 + n * (t + 1) / threads);
+        stretch(1, 1 + n / threads);
+        for (auto& w : workers)
+            w.join();
+    } else {
+        spans.clear();
+        spans.reserve(plan.saved);
+        std::size_t i = 1, e = 0;
+        for (const SavePiece& piece : plan.pieces) {
+            if (piece.run) {
+                const std::uint64_t shift = piece.to - piece.from; // modulo 2^64
+                for (std::size_t r = piece.first; r <= piece.last; ++r, ++i) {
+                    Row& row = rows_[i];
+                    row = rows_[r];
+                    row.start += shift;
+                    spans.push_back({row.start, row.end.back()});
+                }
+                continue;
+            }
+            std::uint64_t to = piece.to;
+            for (std::size_t r = piece.first; r <= piece.last; ++r) {
+                const Fields* fields = editAt(r, e);
+                if (fields ? !anyText(*fields) : rows_[r].end.back() <= kFieldCount - 1) continue;
+                Row row = rows_[r];
+                if (fields) takeEnds(row, *fields);
+                row.start = to;
+                rows_[i++] = row;
+                spans.push_back({to, row.end.back()});
+                to += row.end.back() + 2u;
+            }
         }
     }
     rows_.resize(plan.saved + 1);

@@ -37,7 +37,6 @@ LineList LineList::ofSpans(std::shared_ptr<const std::string> text, std::vector<
 std::vector<LineList::Span> LineList::takeSpans() {
     std::vector<Span> spans = std::move(spans_);
     *this = LineList();
-    spans.clear();
     return spans;
 }
 

@@ -212,20 +212,24 @@ TEST(SaveInPlace, ALargeBaseSavesAsASmallOneDoes) {
         else if (band == 3 && i % 5 == 0)
             bytes += "\t\t\t\t\t\r\n"; // no text: dropped
         else
-            bytes += "w" + std::to_string(i) + "\t\xE4\t\t1\t0\t\r\n";
+            bytes += "w" + std::to_string(i) + "\t\xE4\t[kwik braun foks]\t1\t0\t\r\n";
     }
     writeBytes(file, bytes);
     base::ReadBase read = base::readBase(file);
     base::LineList lines = std::move(read.lines);
     base::Grid table;
     table.load(std::move(read.rows));
-    for (int round = 0; round < 2; ++round) {
-        for (int k = 1; k < 8; ++k) {
-            const int row = kLines * k / 8;
-            for (const int r : {row - 1, row, row + 1})
-                table.setCell(base::kEnglishCounterCol, r, round ? "7" : "12345");
-        }
-        table.setCell(base::kEnglishCol, 2, round ? "" : "first");
+    // Changes spread over the base, then at its ends only: the long stretch
+    // between them moves to the right, then to the left, in parts.
+    for (int round = 0; round < 4; ++round) {
+        if (round < 2)
+            for (int k = 1; k < 8; ++k) {
+                const int row = kLines * k / 8;
+                for (const int r : {row - 1, row, row + 1})
+                    table.setCell(base::kEnglishCounterCol, r, round ? "7" : "12345");
+            }
+        table.setCell(base::kEnglishCol, 2, round % 2 ? "" : "first of all");
+        table.setCell(base::kBulgarianCol, table.rowCount() - 1, round % 2 ? "" : "last");
         const std::string expected = expectedSave(table);
         base::saveQuestionTable(table, lines, file);
         ASSERT_EQ(readBytes(file), expected);
