@@ -63,6 +63,8 @@ public:
 
     int colWidth(int col) const;
     int rowHeight(int row) const;
+    // The heights of rows 0..rowCount()-1.
+    const std::vector<int>& rowHeights() const { return rowHeights_; }
 
     // A file's records found in its text, ready to be loaded: made on any
     // thread, since it touches no table, and taken by a load.
