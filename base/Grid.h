@@ -136,6 +136,7 @@ private:
     using Fields = std::array<std::string, kFieldCount>;
 
 public:
+    // A save plan's parts, made by planSave and read by the save's other steps.
     struct Edit {
         int row;
         const Fields* fields;
