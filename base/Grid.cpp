@@ -232,6 +232,64 @@ bool keepsItsPlace(std::string_view cell) {
     return cell.find_first_of(std::string_view("\t\r\n\0", 4)) == std::string_view::npos;
 }
 
+// The record line's size without its CR LF, for a changed row's fields.
+std::uint32_t lineSizeOf(const std::array<std::string, kFieldCount>& fields) {
+    std::size_t size = kFieldCount - 1;
+    for (const auto& f : fields)
+        size += f.size();
+    return static_cast<std::uint32_t>(size);
+}
+
+bool anyText(const std::array<std::string, kFieldCount>& fields) {
+    return std::any_of(fields.begin(), fields.end(), [](const auto& f) { return !f.empty(); });
+}
+
+// Bytes a thread below which one thread moves a stretch quicker than more.
+constexpr std::size_t kBytesPerThread = 4 << 20;
+
+// A memmove of a long stretch, in parts moved at once on several threads. A
+// part's new place covers the first bytes of the next part (a move to the
+// right) or the last bytes of the one before (to the left): those bytes are
+// kept aside first and written last, so no thread reads what another writes.
+void moveStretch(char* data, std::uint64_t to, std::uint64_t from, std::size_t size) {
+    const std::size_t shift = to > from ? to - from : from - to;
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(usableCores()), size / kBytesPerThread), 1,
+        8);
+    if (threads < 2 || shift == 0 || shift * 4 > size / threads) {
+        std::memmove(data + to, data + from, size);
+        return;
+    }
+    const bool right = to > from;
+    std::string kept(threads * shift, '\0');
+    auto bound = [&](std::size_t t) { return size * t / threads; };
+    // Moving right, each part but the first keeps its first bytes; moving
+    // left, each part but the last keeps its last ones.
+    for (std::size_t t = 0; t < threads; ++t)
+        if (right ? t > 0 : t + 1 < threads)
+            std::memcpy(kept.data() + t * shift,
+                        data + from + (right ? bound(t) : bound(t + 1) - shift), shift);
+    auto part = [&](std::size_t t) {
+        const std::size_t begin = bound(t), end = bound(t + 1);
+        if (right && t > 0) {
+            std::memmove(data + to + begin + shift, data + from + begin + shift,
+                         end - begin - shift);
+            std::memcpy(data + to + begin, kept.data() + t * shift, shift);
+        } else if (!right && t + 1 < threads) {
+            std::memmove(data + to + begin, data + from + begin, end - begin - shift);
+            std::memcpy(data + to + end - shift, kept.data() + t * shift, shift);
+        } else {
+            std::memmove(data + to + begin, data + from + begin, end - begin);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t)
+        workers.emplace_back(part, t);
+    part(0);
+    for (auto& w : workers)
+        w.join();
+}
+
 } // namespace
 
 // rowHasText for a row of the grid, without its bounds checks.
@@ -240,11 +298,11 @@ bool Grid::hasText(std::size_t row) const {
                           : rowHasText(static_cast<int>(row));
 }
 
-// True when the row is unchanged and its record line and CR LF stand in the
-// loaded text as the save writes them. The first field a line lacks ends where
-// the line does, at a CR, an LF, a NUL or the text's end, never at a TAB.
-bool Grid::savedAsLoaded(std::size_t row) const {
-    if (!edits_.empty() && edited(static_cast<int>(row))) return false;
+// True when the row's record line and CR LF stand in the loaded text as the
+// save writes them (whatever was changed since). The first field a line lacks
+// ends where the line does, at a CR, an LF, a NUL or the text's end, never at
+// a TAB.
+bool Grid::loadedAsSaved(std::size_t row) const {
     const Row& r = rows_[row];
     const std::string& text = *text_;
     const std::uint64_t lineEnd = r.start + r.end.back();
@@ -257,57 +315,124 @@ bool Grid::savedAsLoaded(std::size_t row) const {
 // The record line's size without its CR LF: a row's field ends already count
 // a TAB after every field, whether the line had it or not.
 std::uint32_t Grid::savedLineSize(std::size_t row) const {
-    if (const Fields* fields = edits_.empty() ? nullptr : edited(static_cast<int>(row))) {
-        std::size_t size = kFieldCount - 1;
-        for (const auto& f : *fields)
-            size += f.size();
-        return static_cast<std::uint32_t>(size);
-    }
+    if (const Fields* fields = edits_.empty() ? nullptr : edited(static_cast<int>(row)))
+        return lineSizeOf(*fields);
     return rows_[row].end.back();
 }
 
-void Grid::forEachSavedPiece(const std::function<void(std::string_view)>& put) const {
-    const std::string& text = *text_;
-    std::uint64_t runFrom = 0, runTo = 0; // a stretch of the loaded text to write as it is
-    auto flushRun = [&] {
-        if (runTo > runFrom) put(std::string_view(text).substr(runFrom, runTo - runFrom));
-        runFrom = runTo = 0;
+// One pass over rows [from, to), the changed ones (from edits[e] on) taken in
+// order beside them: the rows fall into stretches of the loaded text the save
+// writes as they are and stretches of rows written (and rebuilt) from their
+// fields, rows without text among the latter. `part` counts from 0.
+void Grid::planRows(SavePlan& part, const std::vector<Edit>& edits, std::size_t from,
+                    std::size_t to, std::size_t e) const {
+    auto byFields = [&part](std::size_t row) {
+        if (part.pieces.empty() || part.pieces.back().run)
+            part.pieces.push_back({false, row, row, 0, part.size, 0});
+        part.pieces.back().last = row;
     };
-    std::string line;
-    for (int r = 1; r < rowCount(); ++r) {
-        const auto row = static_cast<std::size_t>(r);
-        if (!hasText(row)) continue;
-        if (savedAsLoaded(row)) {
-            const Row& at = rows_[row];
-            if (runTo != at.start) {
-                flushRun();
-                runFrom = at.start;
-            }
-            runTo = at.start + at.end.back() + 2;
+    for (std::size_t r = from; r < to; ++r) {
+        const Row& at = rows_[r];
+        const Fields* fields = nullptr;
+        if (e < edits.size() && static_cast<std::size_t>(edits[e].row) == r)
+            fields = edits[e++].fields;
+        std::uint64_t size = 0;
+        if (fields ? !anyText(*fields) : at.end.back() <= kFieldCount - 1) {
+            ++part.dropped;
+            byFields(r);
             continue;
         }
-        flushRun();
-        line.clear();
-        for (int c = 1; c <= kFieldCount; ++c) {
-            line += field(c, r);
-            line += c < kFieldCount ? "\t" : "\r\n";
+        if (fields) {
+            size = lineSizeOf(*fields) + 2u;
+            byFields(r);
+        } else if (loadedAsSaved(r)) {
+            size = at.end.back() + 2u;
+            SavePiece* last = part.pieces.empty() ? nullptr : &part.pieces.back();
+            if (last && last->run && last->from + last->size == at.start)
+                last->last = r;
+            else
+                part.pieces.push_back({true, r, r, at.start, part.size, 0});
+        } else {
+            size = at.end.back() + 2u;
+            byFields(r);
         }
-        put(line);
+        part.pieces.back().size += size;
+        part.size += size;
+        ++part.saved;
     }
-    flushRun();
 }
 
-Grid::SavePlan Grid::planSave(long sharers) const {
+// The rows are planned in stretches, one a thread, and the stretches' pieces
+// joined where one ends as the next begins.
+Grid::SavePlan Grid::planSave() const {
     SavePlan plan;
-    bool cellsKeepPlaces = true;
-    for (std::size_t r = 1; r < rows_.size(); ++r)
-        if (hasText(r)) plan.size += savedLineSize(r) + 2u;
-    for (const auto& [row, fields] : edits_)
-        for (const auto& f : fields)
-            cellsKeepPlaces = cellsKeepPlaces && keepsItsPlace(f);
-    plan.inPlace =
-        cellsKeepPlaces && text_.use_count() <= sharers && plan.size <= text_->capacity();
+    for (const auto& [row, fields] : edits_) {
+        plan.cellsKeepPlaces =
+            plan.cellsKeepPlaces && std::all_of(fields.begin(), fields.end(), keepsItsPlace);
+        if (row >= 1) plan.edits.push_back({row, &fields});
+    }
+    std::sort(plan.edits.begin(), plan.edits.end(),
+              [](const Edit& a, const Edit& b) { return a.row < b.row; });
+    const std::size_t n = rows_.size() - 1;
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(usableCores()), n / kLinesPerThread), 1, 8);
+    std::vector<SavePlan> parts(threads);
+    auto stretch = [&](std::size_t t) {
+        const std::size_t from = 1 + n * t / threads;
+        const auto e = std::lower_bound(
+            plan.edits.begin(), plan.edits.end(), from,
+            [](const Edit& a, std::size_t row) { return static_cast<std::size_t>(a.row) < row; });
+        planRows(parts[t], plan.edits, from, 1 + n * (t + 1) / threads,
+                 static_cast<std::size_t>(e - plan.edits.begin()));
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t)
+        workers.emplace_back(stretch, t);
+    stretch(0);
+    for (auto& w : workers)
+        w.join();
+    for (const SavePlan& part : parts) {
+        for (SavePiece piece : part.pieces) {
+            piece.to += plan.size;
+            SavePiece* last = plan.pieces.empty() ? nullptr : &plan.pieces.back();
+            if (last && last->run == piece.run &&
+                (!piece.run || last->from + last->size == piece.from)) {
+                last->last = piece.last;
+                last->size += piece.size;
+            } else {
+                plan.pieces.push_back(piece);
+            }
+        }
+        plan.size += part.size;
+        plan.saved += part.saved;
+        plan.dropped += part.dropped;
+    }
     return plan;
+}
+
+void Grid::forEachSavedPiece(const SavePlan& plan,
+                             const std::function<void(std::string_view)>& put) const {
+    const std::string_view text(*text_);
+    std::string line;
+    for (const SavePiece& piece : plan.pieces) {
+        if (piece.run) {
+            put(text.substr(piece.from, piece.size));
+            continue;
+        }
+        for (std::size_t r = piece.first; r <= piece.last; ++r) {
+            if (!hasText(r)) continue;
+            line.clear();
+            for (int c = 1; c <= kFieldCount; ++c) {
+                line += field(c, static_cast<int>(r));
+                line += c < kFieldCount ? "\t" : "\r\n";
+            }
+            put(line);
+        }
+    }
+}
+
+bool Grid::canBecomeSaved(const SavePlan& plan, long sharers) const {
+    return plan.cellsKeepPlaces && text_.use_count() <= sharers && plan.size <= text_->capacity();
 }
 
 // Each saved row moves from its place in the old text (within the stretch up
@@ -315,9 +440,14 @@ Grid::SavePlan Grid::planSave(long sharers) const {
 // next saved row begins. Rows that move to the right are moved first, last
 // row first; then those that move to the left (or stay), first row first.
 // That way no row is written over a stretch that another row has still to be
-// read from. Only the rows' field ends are read meanwhile, never the text.
-LineList Grid::becomeSaved(const SavePlan& plan) {
-    if (observer_) observer_->gridAboutToReset();
+// read from. A stretch of rows as loaded moves with one memmove and stays
+// where it stands untouched. Only the rows' field ends are read meanwhile.
+LineList Grid::becomeSaved(const SavePlan& plan, std::vector<LineList::Span> room) {
+    // Every row and cell stays what it was: the views need no reset.
+    const bool sameCells =
+        plan.dropped == 0 && colCount() == kMaxCols && !edits_.contains(0) &&
+        std::all_of(col0_.begin(), col0_.end(), [](const auto& cell) { return cell.first == 0; });
+    if (!sameCells && observer_) observer_->gridAboutToReset();
     auto& text = const_cast<std::string&>(*text_);
     const std::size_t oldSize = text.size();
     if (plan.size > oldSize) text.resize(plan.size);
@@ -352,85 +482,129 @@ LineList Grid::becomeSaved(const SavePlan& plan) {
                 moveField(c);
         out[at.end.back() + 1] = '\n';
     };
-    // A stretch of rows that stand in the old text as the save writes them
-    // and move together: one memmove.
-    struct Run {
-        std::uint64_t from = 0, to = 0, size = 0;
-    } run;
-    auto flush = [&] {
-        if (run.size > 0 && run.from != run.to)
-            std::memmove(data + run.to, data + run.from, run.size);
-        run = {};
-    };
-    std::size_t saved = 0;
-    std::uint64_t to = plan.size;
-    for (std::size_t r = rows_.size(); r-- > 1;) {
-        if (!hasText(r)) continue;
-        ++saved;
-        const std::uint64_t size = savedLineSize(r) + 2u;
-        to -= size;
-        const std::uint64_t start = rows_[r].start;
-        if (to <= start) {
-            flush();
-        } else if (savedAsLoaded(r)) {
-            if (run.size > 0 && start + size == run.from && to + size == run.to) {
-                run = {start, to, run.size + size};
-            } else {
-                flush();
-                run = {start, to, size};
-            }
-        } else {
-            flush();
-            move(r, to);
+    for (std::size_t p = plan.pieces.size(); p-- > 0;) {
+        const SavePiece& piece = plan.pieces[p];
+        if (piece.run) {
+            if (piece.to > piece.from) moveStretch(data, piece.to, piece.from, piece.size);
+            continue;
+        }
+        std::uint64_t to = piece.to + piece.size;
+        for (std::size_t r = piece.last + 1; r-- > piece.first;) {
+            if (!hasText(r)) continue;
+            to -= savedLineSize(r) + 2u;
+            if (to > rows_[r].start) move(r, to);
         }
     }
-    flush();
-    to = 0;
-    for (std::size_t r = 1; r < rows_.size(); ++r) {
-        if (!hasText(r)) continue;
-        const std::uint64_t size = savedLineSize(r) + 2u;
-        const std::uint64_t start = rows_[r].start;
-        if (to > start) {
-            flush();
-        } else if (savedAsLoaded(r)) {
-            if (run.size > 0 && run.from + run.size == start && run.to + run.size == to) {
-                run.size += size;
-            } else {
-                flush();
-                run = {start, to, size};
-            }
-        } else {
-            flush();
-            move(r, to);
+    for (const SavePiece& piece : plan.pieces) {
+        if (piece.run) {
+            if (piece.to < piece.from) moveStretch(data, piece.to, piece.from, piece.size);
+            continue;
         }
-        to += size;
+        std::uint64_t to = piece.to;
+        for (std::size_t r = piece.first; r <= piece.last; ++r) {
+            if (!hasText(r)) continue;
+            if (to <= rows_[r].start) move(r, to);
+            to += savedLineSize(r) + 2u;
+        }
     }
-    flush();
     if (plan.size < oldSize) text.resize(plan.size);
 
     // The rows of the new text, each written over the old rows' place.
-    std::vector<LineList::Span> spans;
-    spans.reserve(saved);
-    to = 0;
-    for (std::size_t r = 1, i = 1; r < rows_.size(); ++r) {
-        if (!hasText(r)) continue;
-        Row row = rows_[r];
-        if (const Fields* fields = edited(static_cast<int>(r))) {
-            std::uint32_t end = 0;
-            for (std::size_t c = 0; c < fields->size(); ++c) {
-                end += static_cast<std::uint32_t>((*fields)[c].size());
-                row.end[c] = end++;
+    auto editAt = [&plan](std::size_t r, std::size_t& e) -> const Fields* {
+        while (e < plan.edits.size() && static_cast<std::size_t>(plan.edits[e].row) < r)
+            ++e;
+        return e < plan.edits.size() && static_cast<std::size_t>(plan.edits[e].row) == r
+                   ? plan.edits[e].fields
+                   : nullptr;
+    };
+    auto takeEnds = [](Row& row, const Fields& fields) {
+        std::uint32_t end = 0;
+        for (std::size_t c = 0; c < fields.size(); ++c) {
+            end += static_cast<std::uint32_t>(fields[c].size());
+            row.end[c] = end++;
+        }
+    };
+    std::vector<LineList::Span> spans = std::move(room);
+    if (plan.dropped == 0) {
+        // Every row keeps its index: stretches of rows are rebuilt apart, one
+        // a thread. A stretch of rows written from their fields belongs whole
+        // to the thread its first row falls to.
+        spans.resize(plan.saved);
+        const auto& pieces = plan.pieces;
+        auto stretch = [&](std::size_t lo, std::size_t hi) {
+            auto p = std::upper_bound(
+                pieces.begin(), pieces.end(), lo,
+                [](std::size_t row, const SavePiece& piece) { return row < piece.first; });
+            if (p != pieces.begin()) --p;
+            for (; p != pieces.end() && p->first < hi; ++p) {
+                if (p->run) {
+                    const std::uint64_t shift = p->to - p->from; // modulo 2^64
+                    const std::size_t last = std::min(hi, p->last + 1);
+                    for (std::size_t r = std::max(lo, p->first); r < last; ++r) {
+                        Row& row = rows_[r];
+                        row.start += shift;
+                        spans[r - 1] = {row.start, row.end.back()};
+                    }
+                } else if (p->first >= lo) {
+                    std::size_t e = static_cast<std::size_t>(
+                        std::lower_bound(plan.edits.begin(), plan.edits.end(), p->first,
+                                         [](const Edit& a, std::size_t row) {
+                                             return static_cast<std::size_t>(a.row) < row;
+                                         }) -
+                        plan.edits.begin());
+                    std::uint64_t to = p->to;
+                    for (std::size_t r = p->first; r <= p->last; ++r) {
+                        Row& row = rows_[r];
+                        if (const Fields* fields = editAt(r, e)) takeEnds(row, *fields);
+                        row.start = to;
+                        spans[r - 1] = {to, row.end.back()};
+                        to += row.end.back() + 2u;
+                    }
+                }
+            }
+        };
+        const std::size_t n = rows_.size() - 1;
+        const std::size_t threads = std::clamp<std::size_t>(
+            std::min<std::size_t>(static_cast<std::size_t>(usableCores()), n / kLinesPerThread), 1,
+            8);
+        std::vector<std::thread> workers;
+        for (std::size_t t = 1; t < threads; ++t)
+            workers.emplace_back(stretch, 1 + n * t / threads, 1 + n * (t + 1) / threads);
+        stretch(1, 1 + n / threads);
+        for (auto& w : workers)
+            w.join();
+    } else {
+        spans.clear();
+        spans.reserve(plan.saved);
+        std::size_t i = 1, e = 0;
+        for (const SavePiece& piece : plan.pieces) {
+            if (piece.run) {
+                const std::uint64_t shift = piece.to - piece.from; // modulo 2^64
+                for (std::size_t r = piece.first; r <= piece.last; ++r, ++i) {
+                    Row& row = rows_[i];
+                    row = rows_[r];
+                    row.start += shift;
+                    spans.push_back({row.start, row.end.back()});
+                }
+                continue;
+            }
+            std::uint64_t to = piece.to;
+            for (std::size_t r = piece.first; r <= piece.last; ++r) {
+                const Fields* fields = editAt(r, e);
+                if (fields ? !anyText(*fields) : rows_[r].end.back() <= kFieldCount - 1) continue;
+                Row row = rows_[r];
+                if (fields) takeEnds(row, *fields);
+                row.start = to;
+                rows_[i++] = row;
+                spans.push_back({to, row.end.back()});
+                to += row.end.back() + 2u;
             }
         }
-        row.start = to;
-        rows_[i++] = row;
-        spans.push_back({to, row.end.back()});
-        to += row.end.back() + 2u;
     }
-    rows_.resize(saved + 1);
+    rows_.resize(plan.saved + 1);
     rows_[0] = Row{};
     resetLayout();
-    if (observer_) observer_->gridReset();
+    if (observer_) sameCells ? observer_->gridSavedInPlace() : observer_->gridReset();
     return LineList::ofSpans(text_, std::move(spans));
 }
 

@@ -5,6 +5,7 @@
 // there, so a table costs little more than its file; a row whose cells are
 // changed keeps its fields in a record of its own from then on.
 #include "base/FileStamp.h"
+#include "base/LineList.h"
 #include "base/Record.h"
 
 #include <array>
@@ -19,13 +20,14 @@
 
 namespace base {
 
-class LineList;
-
 class GridObserver {
 public:
     virtual void gridAboutToReset() = 0;
     virtual void gridReset() = 0;
     virtual void cellChanged(int col, int row) = 0;
+    // A save made the table a load of what it wrote while every row and cell
+    // stayed as it was, the layout a load's: nothing to show again.
+    virtual void gridSavedInPlace() = 0;
 
 protected:
     ~GridObserver() = default;
@@ -61,6 +63,8 @@ public:
 
     int colWidth(int col) const;
     int rowHeight(int row) const;
+    // The heights of rows 0..rowCount()-1.
+    const std::vector<int>& rowHeights() const { return rowHeights_; }
 
     // A file's records found in its text, ready to be loaded: made on any
     // thread, since it touches no table, and taken by a load.
@@ -106,22 +110,26 @@ public:
     std::vector<int> changedRows() const;
 
     // The save's side. The text a save writes is every data row that holds any
-    // text, as its record line and CR LF; forEachSavedPiece gives it to `put`
-    // in order, stretches of rows as loaded straight from the loaded text.
-    void forEachSavedPiece(const std::function<void(std::string_view)>& put) const;
-    // The size of that text, and whether the table can become a load of it
-    // in the loaded text's own buffer: the buffer has room for it, no one but
-    // `sharers` holders (the table among them) shares it, and no changed cell
-    // holds a TAB, a line end or NUL (which a load would split differently).
-    struct SavePlan {
-        std::size_t size = 0;
-        bool inPlace = false;
-    };
-    SavePlan planSave(long sharers) const;
+    // text, as its record line and CR LF. A plan finds it in one pass over the
+    // rows, in pieces: stretches of the loaded text written as they are, and
+    // stretches of rows written from their fields. It holds for the table as
+    // it is; any change to the table makes it void.
+    struct SavePlan;
+    SavePlan planSave() const;
+    // Gives the plan's text to `put` in order.
+    void forEachSavedPiece(const SavePlan& plan,
+                           const std::function<void(std::string_view)>& put) const;
+    // Whether the table can become a load of that text in the loaded text's
+    // own buffer: the buffer has room for it, no one but `sharers` holders
+    // (the table among them) shares it, and no changed cell holds a TAB, a
+    // line end or NUL (which a load would split differently).
+    bool canBecomeSaved(const SavePlan& plan, long sharers) const;
     // Once that text is written: the table becomes what a load of it gives,
     // the text rebuilt where it lies and the rows found from the old ones, and
-    // the lines of the text are returned, sharing it. Only for a plan in place.
-    LineList becomeSaved(const SavePlan& plan);
+    // the lines of the text are returned, sharing it; their places go into
+    // `room`'s storage. The observer hears of one reset, or of gridSavedInPlace
+    // when every row and cell stays as it was.
+    LineList becomeSaved(const SavePlan& plan, std::vector<LineList::Span> room = {});
     // The loaded text, shared.
     const std::shared_ptr<const std::string>& sharedText() const { return text_; }
 
@@ -130,12 +138,38 @@ public:
 private:
     using Fields = std::array<std::string, kFieldCount>;
 
+public:
+    // A save plan's parts, made by planSave and read by the save's other steps.
+    struct Edit {
+        int row;
+        const Fields* fields;
+    };
+    // Rows first..last: a stretch of the loaded text from `from` (run), or
+    // rows written from their fields; `to` is where the piece begins in the
+    // saved text and `size` its bytes there.
+    struct SavePiece {
+        bool run;
+        std::size_t first, last;
+        std::uint64_t from, to, size;
+    };
+    struct SavePlan {
+        std::vector<SavePiece> pieces;
+        std::vector<Edit> edits; // the changed data rows, in order
+        std::size_t size = 0;    // of the saved text
+        std::size_t saved = 0;   // rows saved
+        std::size_t dropped = 0; // data rows without text
+        bool cellsKeepPlaces = true;
+    };
+
+private:
     void setColCount(int count);
     static Row rowOf(std::uint64_t start, std::string_view line);
     const Fields* edited(int row) const;
     std::string_view textField(int col, int row) const;
     bool hasText(std::size_t row) const;
-    bool savedAsLoaded(std::size_t row) const;
+    bool loadedAsSaved(std::size_t row) const;
+    void planRows(SavePlan& part, const std::vector<Edit>& edits, std::size_t from, std::size_t to,
+                  std::size_t e) const;
     std::uint32_t savedLineSize(std::size_t row) const;
     void resetLayout();
 

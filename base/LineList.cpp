@@ -34,6 +34,12 @@ LineList LineList::ofSpans(std::shared_ptr<const std::string> text, std::vector<
     return list;
 }
 
+std::vector<LineList::Span> LineList::takeSpans() {
+    std::vector<Span> spans = std::move(spans_);
+    *this = LineList();
+    return spans;
+}
+
 void LineList::loadFromFile(const std::string& path) {
     *this = split(readWholeFile(path));
 }

@@ -29,6 +29,9 @@ public:
     // The lines at `spans` of `text`, which the list shares: a text whose lines
     // are known already is not split again.
     static LineList ofSpans(std::shared_ptr<const std::string> text, std::vector<Span> spans);
+    // Empties the list; its line places are given back, their storage to be
+    // filled anew for another list of about as many lines.
+    std::vector<Span> takeSpans();
     // Replaces the content by the file's lines; on a failed read nothing changes.
     void loadFromFile(const std::string& path);
     void saveToFile(const std::string& path) const;

@@ -103,17 +103,17 @@ std::string saveText(const Grid& table) {
 // and the text is rebuilt in place: no second copy of the base is made.
 void writeAndLoad(Grid& from, Grid& into, LineList& questionLines, const std::string& currentFile) {
     const long sharers = questionLines.splitText() == from.sharedText() ? 2 : 1;
-    const Grid::SavePlan plan = from.planSave(sharers);
-    if (plan.inPlace) {
+    const Grid::SavePlan plan = from.planSave();
+    if (from.canBecomeSaved(plan, sharers)) {
         try {
             writeWholeFile(currentFile,
-                           [&from](const PutBytes& put) { from.forEachSavedPiece(put); });
+                           [&](const PutBytes& put) { from.forEachSavedPiece(plan, put); });
         } catch (const PlatformError&) {
             questionLines = LineList::split(saveText(from));
             throw;
         }
-        questionLines = LineList();
-        LineList lines = from.becomeSaved(plan);
+        // The list's line places are rebuilt in their own storage.
+        LineList lines = from.becomeSaved(plan, questionLines.takeSpans());
         if (&into != &from) into.load(lines);
         questionLines = std::move(lines);
         into.setSource(fileStamp(resolveName(currentFile)));

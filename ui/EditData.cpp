@@ -99,8 +99,12 @@ TFormEditData::TFormEditData() {
     // The rows a reset brings start at the height a load gives them; a default
     // changed after the reset would resize every row, one by one.
     connect(StringGrid1Model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        rowsAsLaidOut_ = false;
         StringGrid1View->verticalHeader()->setDefaultSectionSize(base::Grid::kLoadedRowHeight);
     });
+    // A row resized (by the learner) is laid out again by the next layout.
+    connect(StringGrid1View->verticalHeader(), &QHeaderView::sectionResized, this,
+            [this] { rowsAsLaidOut_ = false; });
 
     History = new ui::EditHistory(StringGrid1, this);
     StringGrid1Model->setEditSink(History);
@@ -109,6 +113,14 @@ TFormEditData::TFormEditData() {
     connect(StringGrid1Model, &QAbstractItemModel::modelReset, this, [this] {
         // A base loaded from outside: the steps referred to another one.
         if (!History->reloading()) History->forget();
+        applyLayout();
+        setInitialCell();
+    });
+    // A save that changed no row or cell: the view and the layout as after a
+    // reset, without one (a reset lays out every row again); the rows' heights
+    // stay as the grid has them unless one was resized since its layout.
+    connect(StringGrid1Model, &ui::GridModel::savedInPlace, this, [this] {
+        StringGrid1View->reset();
         applyLayout();
         setInitialCell();
     });
@@ -211,10 +223,13 @@ void TFormEditData::applyLayout() {
     QHeaderView* cols = StringGrid1View->horizontalHeader();
     const int common =
         StringGrid1.rowCount() > 1 ? StringGrid1.rowHeight(1) : base::Grid::kDefaultRowHeight;
-    rows->setDefaultSectionSize(common);
-    for (int r = 1; r < StringGrid1.rowCount(); ++r)
-        if (StringGrid1.rowHeight(r) != common)
-            rows->resizeSection(r - 1, StringGrid1.rowHeight(r));
+    if (!rowsAsLaidOut_) {
+        rows->setDefaultSectionSize(common);
+        const std::vector<int>& heights = StringGrid1.rowHeights();
+        for (std::size_t r = 1; r < heights.size(); ++r)
+            if (heights[r] != common) rows->resizeSection(static_cast<int>(r) - 1, heights[r]);
+        rowsAsLaidOut_ = true;
+    }
     cols->setFixedHeight(StringGrid1.rowHeight(0));
     fitRowNumbers();
     for (int c = 1; c < StringGrid1.colCount(); ++c)

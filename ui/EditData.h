@@ -94,6 +94,9 @@ private:
     // Shows a cell an undo step changed.
     void showChangedCell(int col, int row);
     bool settingInitialCell_ = false;
+    // The rows' sections have the heights the grid gives them, as applyLayout
+    // set them.
+    bool rowsAsLaidOut_ = false;
 
 public:
     // The cell editor open in the current cell, if any.

@@ -85,6 +85,10 @@ void GridModel::gridReset() {
     endResetModel();
 }
 
+void GridModel::gridSavedInPlace() {
+    emit savedInPlace();
+}
+
 void GridModel::cellChanged(int col, int row) {
     if (col == 0 || row == 0) {
         const bool vertical = col == 0;

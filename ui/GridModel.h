@@ -58,10 +58,16 @@ public:
     static int gridRow(const QModelIndex& index) { return index.row() + 1; }
     QModelIndex indexOf(int col, int row) const { return index(row - 1, col - 1); }
 
+signals:
+    // A save left every row and cell as it was: the model is not reset, and
+    // the views go back to the state a reset leaves.
+    void savedInPlace();
+
 private:
     void gridAboutToReset() override;
     void gridReset() override;
     void cellChanged(int col, int row) override;
+    void gridSavedInPlace() override;
 
     void enter(int col, int row, const QString& text, bool typing);
     void enterField(int col, int row, std::string field, bool typing);

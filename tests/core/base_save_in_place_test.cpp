@@ -196,4 +196,95 @@ TEST(SaveInPlace, AWriteFailingMidwayKeepsTheOldFileAndTheTable) {
     expectLoadOf(table, lines, expected);
 }
 
+// A base large enough to be planned in stretches, one a thread: lines as
+// the save writes them, lines with LF ends and missing fields, cleared rows
+// and changed cells fall on both sides of where one stretch ends and the next
+// begins, and the file and the table come out as a load of what was saved.
+TEST(SaveInPlace, ALargeBaseSavesAsASmallOneDoes) {
+    TempDir dir;
+    const std::string file = dir.file("large.DBT");
+    constexpr int kLines = 400000;
+    std::string bytes;
+    for (int i = 0; i < kLines; ++i) {
+        const int band = (i / 997) % 4; // stretches of each kind of line
+        if (band == 1)
+            bytes += "w" + std::to_string(i) + "\tx\n";
+        else if (band == 3 && i % 5 == 0)
+            bytes += "\t\t\t\t\t\r\n"; // no text: dropped
+        else
+            bytes += "w" + std::to_string(i) + "\t\xE4\t[kwik braun foks]\t1\t0\t\r\n";
+    }
+    writeBytes(file, bytes);
+    base::ReadBase read = base::readBase(file);
+    base::LineList lines = std::move(read.lines);
+    base::Grid table;
+    table.load(std::move(read.rows));
+    // Changes spread over the base, then at its ends only: the long stretch
+    // between them moves to the right, then to the left, in parts.
+    for (int round = 0; round < 4; ++round) {
+        if (round < 2)
+            for (int k = 1; k < 8; ++k) {
+                const int row = kLines * k / 8;
+                for (const int r : {row - 1, row, row + 1})
+                    table.setCell(base::kEnglishCounterCol, r, round ? "7" : "12345");
+            }
+        table.setCell(base::kEnglishCol, 2, round % 2 ? "" : "first of all");
+        table.setCell(base::kBulgarianCol, table.rowCount() - 1, round % 2 ? "" : "last");
+        const std::string expected = expectedSave(table);
+        base::saveQuestionTable(table, lines, file);
+        ASSERT_EQ(readBytes(file), expected);
+        expectLoadOf(table, lines, expected);
+    }
+}
+
+// What the views hear of a save: a save that keeps every row and cell is no
+// reset; one that drops a row, or reloads a cell a load splits, is one reset.
+struct Heard : base::GridObserver {
+    std::string events;
+    void gridAboutToReset() override { events += "about "; }
+    void gridReset() override { events += "reset "; }
+    void cellChanged(int, int) override {}
+    void gridSavedInPlace() override { events += "in place "; }
+};
+
+TEST(SaveInPlace, TheViewsHearOfAResetOnlyWhenRowsOrCellsChange) {
+    struct Case {
+        const char* name;
+        int col, row;
+        std::string text;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"a counter gains a digit", base::kEnglishCounterCol, 2, "10", "in place "},
+        {"a text grows in the last row", base::kBulgarianCol, 3, "\xE4\xE2\xE0 \xE4\xF3\xEC\xE8",
+         "in place "},
+        {"a row is cleared", 0, 2, "", "about reset "},
+        {"a cell gets a TAB", base::kEnglishCol, 1, "a\tb", "about reset "},
+    };
+    TempDir dir;
+    const std::string file = dir.file("base.DBT");
+    const std::string bytes = "one\t\xE5\xE4\xED\xEE\t\t1\t2\t\r\ntwo\t\t\t9\t0\t\r\nthree\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(file, bytes);
+        base::ReadBase read = base::readBase(file);
+        base::LineList lines = std::move(read.lines);
+        base::Grid table;
+        table.load(std::move(read.rows));
+        if (c.col == 0)
+            for (int col = 1; col <= base::kFieldCount; ++col)
+                table.setCell(col, c.row, "");
+        else
+            table.setCell(c.col, c.row, c.text);
+        Heard heard;
+        table.setObserver(&heard);
+        const std::string expected = expectedSave(table);
+        base::saveQuestionTable(table, lines, file);
+        table.setObserver(nullptr);
+        EXPECT_EQ(heard.events, c.heard);
+        EXPECT_EQ(readBytes(file), expected);
+        if (std::string(c.heard) == "in place ") expectLoadOf(table, lines, expected);
+    }
+}
+
 } // namespace

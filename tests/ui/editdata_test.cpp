@@ -183,6 +183,39 @@ TEST_F(EditDataTest, ClearingTwoRowsAndWritingRenumbers) {
     EXPECT_TRUE(FormChoice->isVisible());
 }
 
+// A write that keeps every row leaves the grid as a fresh load shows it: the
+// layout's row and column sizes, the first cell current, the edits shown.
+TEST_F(EditDataTest, AfterAWriteTheGridIsLaidOutAsLoaded) {
+    exposed();
+    QTableView* view = FormEditData->StringGrid1View;
+    view->verticalHeader()->resizeSection(1, 40);
+    view->horizontalHeader()->resizeSection(1, 90);
+    clickCell(2, 3);
+    testutil::pressKey(FormEditData, Qt::Key_End);
+    testutil::typeKeys(FormEditData, q("ш"));
+    ASSERT_EQ(grid().cell(2, 3), cp("ш"));
+    testutil::clickAt(FormEditData->ButtonWrite);
+    EXPECT_EQ(readBytes(file("words.DBT")), "a\t" + cp("а") + "\t\t\t\t\r\nb\t" + cp("бе") +
+                                                "\t\t\t\t\r\nc\t" + cp("ш") +
+                                                "\t\t\t\t\r\nd\t\t\t\t\t\r\n");
+    EXPECT_FALSE(FormEditData->isVisible());
+    EXPECT_TRUE(FormChoice->isVisible());
+    EXPECT_TRUE(grid().changedRows().empty());
+
+    FormChoice->FileEdit->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(view->verticalHeader()->sectionSize(1), 15);
+    EXPECT_EQ(view->verticalHeader()->sectionSize(3), 24);
+    EXPECT_EQ(view->horizontalHeader()->sectionSize(1), 240);
+    EXPECT_EQ(view->currentIndex(), FormEditData->StringGrid1Model->indexOf(1, 1));
+    EXPECT_EQ(view->selectionModel()->selectedIndexes(),
+              QModelIndexList{FormEditData->StringGrid1Model->indexOf(1, 1)});
+    ASSERT_NE(cellEditor(), nullptr);
+    EXPECT_EQ(cellEditor()->text(), "a");
+    EXPECT_EQ(FormEditData->StringGrid1Model->index(2, 1).data().toString(), q("ш"));
+    EXPECT_FALSE(FormEditData->ButtonWrite->isVisible());
+}
+
 TEST_F(EditDataTest, NoToTheQuestionChangesNothingButShowsWrite) {
     selectCell(3, 2);
     dialogs.confirmAnswers.push_back(false);
