@@ -1,5 +1,7 @@
+#include "TestHelpers.h"
 #include "base/Cores.h"
 #include "base/Cp1251.h"
+#include "base/QuestionBase.h"
 #include "base/Search.h"
 
 #include <gtest/gtest.h>
@@ -186,10 +188,15 @@ std::string shapedTable(int rows, unsigned seed) {
 }
 
 TEST(SearchLargeTable, AgreesWithThePlainRuleOnEveryShapeOfLineAndChangedRows) {
-    base::Grid grid;
     // Over 100 000 rows: two stretches or more where the process may use two cores.
     constexpr int kRows = 110000;
-    grid.load(shapedTable(kRows, 7));
+    testutil::TempDir dir;
+    const std::string file = dir.file("words.DBT");
+    testutil::writeBytes(file, shapedTable(kRows, 7));
+    base::ReadBase read = base::readBase(file);
+    base::LineList lines = std::move(read.lines);
+    base::Grid grid;
+    grid.load(std::move(read.rows));
     const std::string needles[] = {"a",    "ab",  utf8ToCp1251("АБ"),       utf8ToCp1251("ёaБ"),
                                    "a\tb", // never inside one cell
                                    "aaaa", "b a", utf8ToCp1251("бббббббб"), "zzz"};
@@ -222,6 +229,13 @@ TEST(SearchLargeTable, AgreesWithThePlainRuleOnEveryShapeOfLineAndChangedRows) {
         for (int c = 1; c <= 6; ++c)
             grid.setCell(c, row, c % 2 ? text : "");
     check("changed");
+    // A save rebuilds the loaded text where it lies, with the changed rows in
+    // it: the search reads the text as it now stands.
+    base::saveQuestionTable(grid, lines, file);
+    ASSERT_TRUE(grid.changedRows().empty());
+    check("saved");
+    grid.setCell(1, 3, "zzz ab");
+    check("changed after the save");
 }
 
 TEST(SearchLargeTable, AgreesWithThePlainRuleAcrossTheWholeTable) {
