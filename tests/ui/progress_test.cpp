@@ -106,6 +106,8 @@ protected:
         FormChoice->clock = historyClock;
         FormChoice->show();
         QApplication::processEvents();
+        // The due count follows the first showing once the log is read.
+        ASSERT_TRUE(testutil::waitUntil([] { return !FormChoice->LabelDue->text().isEmpty(); }));
         dialogs.take();
     }
     // The figures below are SM-2's, the scheduler these tests choose; FsrsTest
