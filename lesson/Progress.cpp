@@ -232,7 +232,9 @@ Figures progressFigures(const AnswerSummary& answers, const std::map<int, Histor
 Progress::Progress(std::string homeDir)
     : clock([] { return std::time(nullptr); }), homeDir_(std::move(homeDir)) {}
 
-Progress::~Progress() = default;
+Progress::~Progress() {
+    if (reader_.joinable()) reader_.join();
+}
 
 std::string Progress::logPath() const {
     return base::joinPath(homeDir_, kAnswersLogName);
@@ -278,17 +280,19 @@ void Progress::readAhead(std::function<void()> onRead) {
     } catch (const base::PlatformError&) {
         return; // summary() reports it
     }
-    ahead_ =
-        std::async(std::launch::async, [path = logPath(), cache = cachePath(),
-                                        w = settings_->parameters(), onRead = std::move(onRead)] {
-            struct Done {
-                const std::function<void()>& f;
-                ~Done() {
-                    if (f) f();
-                }
-            } done{onRead};
-            return readAnswersLogOrCache(path, cache, w);
-        });
+    if (reader_.joinable()) reader_.join();
+    std::promise<ReadLog> read;
+    ahead_ = read.get_future();
+    // `onRead` comes once the read is there to take.
+    reader_ = std::thread([path = logPath(), cache = cachePath(), w = settings_->parameters(),
+                           onRead = std::move(onRead), read = std::move(read)]() mutable {
+        try {
+            read.set_value(readAnswersLogOrCache(path, cache, w));
+        } catch (...) {
+            read.set_exception(std::current_exception());
+        }
+        if (onRead) onRead();
+    });
 }
 
 bool Progress::ready() const {
@@ -328,7 +332,8 @@ const AnswerSummary& Progress::summary(bool withReviews) {
 }
 
 void Progress::reload() {
-    ahead_ = {}; // waits for a read still running
+    if (reader_.joinable()) reader_.join(); // a read still running
+    ahead_ = {};
     loaded_ = false;
 }
 

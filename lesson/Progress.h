@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace lesson {
@@ -193,6 +194,7 @@ private:
     std::optional<LogStamp> stamp_;
     bool cacheSaved_ = false;    // the copy beside the log is summary_'s
     std::future<ReadLog> ahead_; // the log read ahead, until summary() takes it
+    std::thread reader_;
     std::future<void> cacheWrite_;
 };
 
