@@ -11,8 +11,7 @@ namespace lesson {
 
 namespace {
 
-// The first bytes of a copy; the version changes with the format and with any
-// change of how a review moves a record's state.
+// The first bytes of a copy; the version changes with the format.
 constexpr std::string_view kMagic = "TorvikSchedule\n";
 constexpr std::uint32_t kVersion = 1;
 
@@ -136,6 +135,26 @@ bool getRecord(Reader& r, std::string& key, RecordProgress& p) {
 constexpr std::size_t kRecordBytes = 4 + 4 + 4 + 4 + 2 * 17 + 2 * 28;
 constexpr std::size_t kDayBytes = 16;
 
+// How the schedulers of this build move a record's states by `w`: the states
+// of a fixed run of answers (both directions, right and wrong, repeat passes,
+// same-day and late reviews), hashed. A build whose schedulers move them
+// otherwise has another fingerprint, and the copies of older builds are not
+// taken.
+std::uint64_t schedulerFingerprint(const fsrs::Parameters& w) {
+    Schedule schedule(w, false);
+    int day = 20000;
+    for (int i = 0; i < 24; ++i) {
+        const bool right = i % 5 != 2;
+        const Direction direction = i % 3 ? Direction::English : Direction::Bulgarian;
+        schedule.add("a", "b", direction, right, i % 7 == 6 ? 2 : 1, day);
+        day += i % 4 == 0 ? 0 : i;
+    }
+    Writer out;
+    schedule.forEachRecord(
+        [&](std::string_view key, const RecordProgress& record) { putRecord(out, key, record); });
+    return fnv1a(out.out);
+}
+
 } // namespace
 
 LogStamp logStamp(base::ReadableFile& log) {
@@ -198,6 +217,7 @@ std::string scheduleCacheBytes(const AnswerSummary& summary, const LogStamp& sta
     Writer w;
     w.out += kMagic;
     w.put(kVersion);
+    w.put(schedulerFingerprint(summary.schedule.parameters()));
     putStamp(w, stamp);
     for (const double p : summary.schedule.parameters())
         w.putDouble(p);
@@ -227,8 +247,10 @@ std::optional<AnswerSummary> readScheduleCache(std::string_view bytes, const Log
 
     Reader r(body.substr(kMagic.size()));
     std::uint32_t version = 0;
+    std::uint64_t fingerprint = 0;
     LogStamp stamp;
-    if (!r.get(version) || version != kVersion || !getStamp(r, stamp) || stamp != log)
+    if (!r.get(version) || version != kVersion || !r.get(fingerprint) ||
+        fingerprint != schedulerFingerprint(w) || !getStamp(r, stamp) || stamp != log)
         return std::nullopt;
     for (const double p : w) {
         double saved = 0;

@@ -4,9 +4,10 @@
 // base's lock) so that a start reads a few hundred kilobytes instead of a log
 // of a year. The copy is only ever taken for the log it was made from: it
 // names the log's state (size, times of its last change and of its last
-// write, inode and device, and a hash of its last bytes), the format and the
-// FSRS-6 parameters its states follow, and a checksum of all of it; any
-// difference, a torn or damaged copy included, and the log is read again.
+// write, inode and device, and a hash of its last bytes), the format, the
+// FSRS-6 parameters its states follow and how this build's schedulers move
+// them (a fingerprint), and a checksum of all of it; any difference, a torn
+// or damaged copy included, and the log is read again.
 // The learner's choice of scheduler and retention is not in it: it holds the
 // states of both schedulers, and the choice only picks the due day from them.
 #include "base/Files.h"

@@ -14,11 +14,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <random>
 #include <sstream>
 #include <string>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -347,6 +348,21 @@ TEST_F(ScheduleCache, TheReviewsComeWhenAskedFor) {
     progress.record("w.DBT", {"word 3", cp("дума 3"), Direction::English, true, 1});
     EXPECT_EQ(progress.summary(true).schedule.reviews().size(), all.schedule.reviews().size() + 1);
     EXPECT_EQ(describe(progress.summary()), fresh(log));
+}
+
+// The read ahead tells its end only once its result is there: whoever it
+// tells finds the summary ready, not still to wait for.
+TEST_F(ScheduleCache, TheEndOfAReadAheadComesWhenItsResultIsThere) {
+    writeBytes(log, logOf(2000));
+    for (const bool withCopy : {false, true}) {
+        SCOPED_TRACE(withCopy ? "from the copy" : "from the log");
+        if (withCopy) keepCopy();
+        lesson::Progress progress(home.path());
+        std::promise<bool> readyWhenTold;
+        progress.readAhead([&] { readyWhenTold.set_value(progress.ready()); });
+        EXPECT_TRUE(readyWhenTold.get_future().get());
+        EXPECT_EQ(describe(progress.summary()), fresh(log));
+    }
 }
 
 // Pieces of the read end anywhere in a line, inside a CR LF, or inside a line
