@@ -107,14 +107,15 @@ BENCHMARK(BM_StartUpWithAMillionAnswersToTheDueCount)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3);
+// Each of these reads the whole log, most of it outside the timed part.
 BENCHMARK(BM_StartUpWithAMillionAnswersToTheDueCountFirstTime)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(3);
+    ->Iterations(15);
 BENCHMARK(BM_StartUpWithAMillionAnswersToTheMainWindow)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(3);
+    ->Iterations(30);
 
 } // namespace
 
