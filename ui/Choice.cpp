@@ -346,7 +346,12 @@ void TFormChoice::FormCreate() {
     // window never waits for it.
     Progress_->readAhead([this] {
         QMetaObject::invokeMethod(
-            this, [this] { ui::guarded([this] { showDueCount(); }); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                // The first showing may have counted them already.
+                if (!dueCountTried_) ui::guarded([this] { showDueCount(); });
+            },
+            Qt::QueuedConnection);
     });
     Label4->setText(qs(msg::kSortOff));
     MaskEdit1->setText(QStringLiteral("1"));
@@ -748,6 +753,7 @@ void TFormChoice::showDueCount(std::size_t count) {
 // log read ahead is there; its end shows them.
 void TFormChoice::showDueCount() {
     if (!tablesShown_ || !progress().ready()) return;
+    dueCountTried_ = true;
     const auto due = lesson::dueRows(questionTable(), progress().summary().schedule, direction(),
                                      progress().today());
     showDueCount(due.size());
