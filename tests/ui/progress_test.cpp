@@ -667,6 +667,27 @@ TEST(LongLog, TheMainWindowAnswersBeforeTheDueCountArrives) {
     QDir::setCurrent(oldDir);
 }
 
+// A log that cannot be read is reported once, whether its read ends before
+// the first showing or after it.
+class RefusedLogTest : public testutil::FormsTest {};
+
+TEST_F(RefusedLogTest, ALogThatIsALinkIsReportedOnceAtStart) {
+    testutil::TempDir elsewhere;
+    writeBytes(elsewhere.file("log"), std::string(lesson::answersLogHeader()) + "\n");
+    std::filesystem::create_symlink(elsewhere.file("log"), file("ANSWERS.tsv"));
+    writeBytes(file("words.DBT"), "cat\tkotka\t\t0\t0\t\r\n");
+    writeBytes(file("sentences.DBT"), "s\r\n");
+    start();
+    ASSERT_TRUE(testutil::waitUntil([&] { return dialogs.messages.size() >= 2; }, 3000));
+    QTest::qWait(200); // any second report would have come by now
+    const QStringList shown = dialogs.take();
+    ASSERT_EQ(shown.size(), 2) << shown.join("\n").toStdString();
+    EXPECT_EQ(shown[0], "message: " + q("Въпросите са Английски"));
+    EXPECT_TRUE(shown[1].startsWith("error: ")) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(QString::fromStdString(file("ANSWERS.tsv"))));
+    EXPECT_TRUE(FormChoice->isVisible());
+}
+
 // The learner sets the retention and the scheduler in the statistics window
 // by mouse and keys; the due count follows and TORVIK.INI keeps them.
 TEST_F(FsrsTest, TheStatisticsWindowSetsTheRetentionAndTheScheduler) {
