@@ -272,42 +272,72 @@ PlatformError refusal(std::string_view message, const std::string& path,
 // A file is opened without waiting (a FIFO would block the open) and read only
 // when the open descriptor is a regular file.
 std::string readRegularFile(const std::string& path, Links links) {
-    const std::string actual = resolveName(path);
-    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
-    Fd in{::open(actual.c_str(), flags)};
-    if (in.fd < 0) {
-        const int err = errno;
-        struct stat st {};
-        if (err == ELOOP && links == Links::Refuse && ::lstat(actual.c_str(), &st) == 0 &&
-            S_ISLNK(st.st_mode))
-            throw refusal(msg::kLinkRefused, actual);
-        throw openError(messagePath(actual), systemReason(err));
-    }
-    struct stat st {};
-    if (::fstat(in.fd, &st) != 0) throw openError(messagePath(actual), systemReason(errno));
-    if (S_ISDIR(st.st_mode)) throw openError(messagePath(actual), systemReason(EISDIR));
-    if (!S_ISREG(st.st_mode)) throw refusal(msg::kNotRegularFile, actual);
-    const std::string limit = std::to_string(kMaxReadBytes >> 20);
-    if (st.st_size > kMaxReadBytes) throw refusal(msg::kTooLarge, actual, limit);
+    ReadableFile in(path, links == Links::Follow);
     std::string bytes;
-    bytes.reserve(withSaveRoom(static_cast<std::size_t>(st.st_size)));
+    bytes.reserve(withSaveRoom(static_cast<std::size_t>(in.status().st_size)));
     char chunk[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(in.fd, chunk, sizeof chunk);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw openError(messagePath(actual), systemReason(errno));
-        }
-        // A file that grows while it is read is held to the same limit.
-        if (static_cast<long long>(bytes.size()) + n > kMaxReadBytes)
-            throw refusal(msg::kTooLarge, actual, limit);
-        bytes.append(chunk, static_cast<std::size_t>(n));
-    }
+    while (const std::size_t n = in.read(chunk, sizeof chunk))
+        bytes.append(chunk, n);
     return bytes;
 }
 
 } // namespace
+
+ReadableFile::ReadableFile(const std::string& path, bool followLinks) : path_(resolveName(path)) {
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW);
+    fd_ = ::open(path_.c_str(), flags);
+    if (fd_ < 0) {
+        const int err = errno;
+        struct stat st {};
+        if (err == ELOOP && !followLinks && ::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            throw refusal(msg::kLinkRefused, path_);
+        throw openError(messagePath(path_), systemReason(err));
+    }
+    Fd owner{fd_};
+    if (::fstat(fd_, &status_) != 0) throw openError(messagePath(path_), systemReason(errno));
+    if (S_ISDIR(status_.st_mode)) throw openError(messagePath(path_), systemReason(EISDIR));
+    if (!S_ISREG(status_.st_mode)) throw refusal(msg::kNotRegularFile, path_);
+    if (status_.st_size > kMaxReadBytes)
+        throw refusal(msg::kTooLarge, path_, std::to_string(kMaxReadBytes >> 20));
+    owner.fd = -1;
+}
+
+ReadableFile::~ReadableFile() {
+    ::close(fd_);
+}
+
+std::size_t ReadableFile::read(char* into, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd_, into, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw openError(messagePath(path_), systemReason(errno));
+        }
+        // A file that grows while it is read is held to the same limit.
+        read_ += static_cast<std::uintmax_t>(n);
+        if (read_ > static_cast<std::uintmax_t>(kMaxReadBytes))
+            throw refusal(msg::kTooLarge, path_, std::to_string(kMaxReadBytes >> 20));
+        return static_cast<std::size_t>(n);
+    }
+}
+
+std::size_t ReadableFile::readAt(char* into, std::size_t size, std::uintmax_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd_, into + done, size - done, static_cast<off_t>(offset + done));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw openError(messagePath(path_), systemReason(errno));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+bool ReadableFile::restat(struct stat& now) const {
+    return ::fstat(fd_, &now) == 0;
+}
 
 std::string readWholeFile(const std::string& path) {
     return readRegularFile(path, Links::Refuse);

@@ -2,9 +2,11 @@
 // File access of the program: names matched without regard to ASCII letter
 // case, whole-file reads, and whole-file writes that never leave a half-written
 // file behind. Paths are native (UTF-8); error messages are CP1251 texts.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace base {
 
@@ -37,6 +39,34 @@ inline std::size_t withSaveRoom(std::size_t size) {
 std::string readWholeFile(const std::string& path);
 // The same for a file the learner chose where it lies: a link is followed.
 std::string readChosenFile(const std::string& path);
+
+// A file of the working folder open for reading piece by piece, so a long file
+// never stands whole in memory: opened and refused as readWholeFile refuses
+// (a link unless `followLinks`, no regular file, more than kMaxReadBytes).
+class ReadableFile {
+public:
+    explicit ReadableFile(const std::string& path, bool followLinks = false);
+    ~ReadableFile();
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+
+    const std::string& path() const { return path_; }     // the name found
+    const struct stat& status() const { return status_; } // as opened
+    // The file's status now; false when it cannot be taken.
+    bool restat(struct stat& now) const;
+    // Up to `size` bytes from where the last read ended; 0 at the end. Throws
+    // openError, and the refusal of a file too large once more than
+    // kMaxReadBytes were read (a file that grows while it is read).
+    std::size_t read(char* into, std::size_t size);
+    // Up to `size` bytes from `offset`, fewer only at the end. Throws openError.
+    std::size_t readAt(char* into, std::size_t size, std::uintmax_t offset);
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    struct stat status_ {};
+    std::uintmax_t read_ = 0;
+};
 
 // Throws a PlatformError naming `path` when it is a symbolic link: a folder of
 // the working folder that the program writes into is never reached through one.

@@ -1,5 +1,6 @@
 // The answers log of 10^6 lines (AnswersLogFixture.h): reading it into
-// schedules and day counts beside reading its bytes, the figures of the
+// schedules and day counts beside reading its bytes, in pieces from its file,
+// and through the copy of its schedules kept beside it; the figures of the
 // statistics window for the base of its records, and the review's due records.
 #include "AnswersLogFixture.h"
 #include "BenchBase.h"
@@ -7,6 +8,7 @@
 #include "base/Files.h"
 #include "base/Grid.h"
 #include "lesson/Progress.h"
+#include "lesson/ScheduleCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +44,34 @@ void BM_ReadAnswersLog(benchmark::State& state) {
         if (summary.count.answers != benchutil::kLogLines) state.SkipWithError("lines lost");
         benchmark::DoNotOptimize(summary.schedule.size());
     }
+}
+
+// The same log read from its file in pieces of a fixed size, as a start reads
+// it when no copy of its schedules is kept (the reviews left out), and the
+// copy of those schedules read instead, as every later start does.
+void BM_ReadAnswersLogInPieces(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto read =
+            lesson::readAnswersLog(bigLog().path, lesson::fsrs::kDefaultParameters, false);
+        if (read.summary.count.answers != benchutil::kLogLines) state.SkipWithError("lines lost");
+        benchmark::DoNotOptimize(read.summary.schedule.size());
+    }
+}
+
+void BM_ReadTheCopyOfTheSchedules(benchmark::State& state) {
+    const BigLog& b = bigLog();
+    const std::string copy = b.folder.file(".ANSWERS.tsv.cache");
+    {
+        const auto read = lesson::readAnswersLog(b.path, lesson::fsrs::kDefaultParameters, false);
+        base::writeWholeFile(copy, lesson::scheduleCacheBytes(read.summary, *read.stamp));
+    }
+    for (auto _ : state) {
+        const auto read =
+            lesson::readAnswersLogOrCache(b.path, copy, lesson::fsrs::kDefaultParameters);
+        if (!read.fromCache) state.SkipWithError("the copy was not taken");
+        benchmark::DoNotOptimize(read.summary.schedule.size());
+    }
+    state.counters["copy_KB"] = static_cast<double>(base::readWholeFile(copy).size()) / 1024.0;
 }
 
 // What opening the statistics window computes on a fresh start: the log read,
@@ -84,6 +114,8 @@ void BM_DueRowsOfAMillionRecords(benchmark::State& state) {
 
 BENCHMARK(BM_ReadLogBytes)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReadAnswersLog)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReadAnswersLogInPieces)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReadTheCopyOfTheSchedules)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatisticsFigures)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_DueRowsOfTheBase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DueRowsOfAMillionRecords)->Unit(benchmark::kMillisecond);

@@ -25,9 +25,12 @@
 // its line end where a tear may have cut it (it ends at a page boundary of the
 // file). Elsewhere a whole last line without its line end counts.
 #include "base/AppendFile.h"
+#include "base/Files.h"
 #include "lesson/Lesson.h"
 
+#include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -87,32 +90,22 @@ struct LogCount {
     std::size_t broken = 0;
 };
 
-// Calls `onAnswer` for every readable line of the log's bytes, in order, and
-// counts the others. The header line (the first line, when it is the header)
-// is neither. A last line without its line end counts when it reads and the
-// log's size tells that no tear cut it (base::mayEndInATornLine); else it is
-// broken.
-template <typename F> LogCount forEachAnswer(std::string_view bytes, F&& onAnswer) {
+namespace detail {
+
+// The lines of a log, one by one, judged by the rules of forEachAnswer.
+template <typename F> struct AnswerLines {
+    F& onAnswer;
     LogCount count;
     AnswerReader reader;
     LoggedAnswer answer;
-    std::size_t at = 0;
     bool first = true;
-    while (at < bytes.size()) {
-        std::size_t end = bytes.find('\n', at);
-        if (end == std::string_view::npos) {
-            if (base::mayEndInATornLine(bytes.size())) {
-                ++count.broken;
-                break;
-            }
-            end = bytes.size();
-        }
-        std::string_view line = bytes.substr(at, end - at);
-        at = end + 1;
+
+    // A line ended by its "\n", which is not in it.
+    void line(std::string_view line) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (first && line == answersLogHeader()) {
             first = false;
-            continue;
+            return;
         }
         first = false;
         if (reader.parse(line, answer)) {
@@ -122,7 +115,64 @@ template <typename F> LogCount forEachAnswer(std::string_view bytes, F&& onAnswe
             ++count.broken;
         }
     }
-    return count;
+    // The last line of a log of `size` bytes, which has no line end.
+    void last(std::string_view rest, std::uintmax_t size) {
+        if (base::mayEndInATornLine(size))
+            ++count.broken;
+        else
+            line(rest);
+    }
+};
+
+} // namespace detail
+
+// Calls `onAnswer` for every readable line of the log's bytes, in order, and
+// counts the others. The header line (the first line, when it is the header)
+// is neither. A last line without its line end counts when it reads and the
+// log's size tells that no tear cut it (base::mayEndInATornLine); else it is
+// broken.
+template <typename F> LogCount forEachAnswer(std::string_view bytes, F&& onAnswer) {
+    detail::AnswerLines<F> lines{onAnswer, {}, {}, {}};
+    std::size_t at = 0;
+    for (std::size_t end; (end = bytes.find('\n', at)) != std::string_view::npos; at = end + 1)
+        lines.line(bytes.substr(at, end - at));
+    if (at < bytes.size()) lines.last(bytes.substr(at), bytes.size());
+    return lines.count;
+}
+
+// The same for the log open in `file`, read from its start in pieces of a
+// fixed size: a long log never stands whole in memory. `bytesRead` gets the
+// bytes the lines came from. Throws what base::ReadableFile::read throws.
+inline constexpr std::size_t kLogChunk = 1 << 20;
+template <typename F>
+LogCount forEachAnswer(base::ReadableFile& file, F&& onAnswer,
+                       std::uintmax_t* bytesRead = nullptr) {
+    detail::AnswerLines<F> lines{onAnswer, {}, {}, {}};
+    const std::unique_ptr<char[]> buffer(new char[kLogChunk]);
+    std::string carry; // the start of a line that goes on in the next piece
+    std::uintmax_t total = 0;
+    while (const std::size_t n = file.read(buffer.get(), kLogChunk)) {
+        total += n;
+        const std::string_view piece(buffer.get(), n);
+        std::size_t at = 0;
+        if (!carry.empty()) {
+            at = piece.find('\n');
+            if (at == std::string_view::npos) {
+                carry.append(piece);
+                continue;
+            }
+            carry.append(piece.substr(0, at));
+            lines.line(carry);
+            carry.clear();
+            ++at;
+        }
+        for (std::size_t end; (end = piece.find('\n', at)) != std::string_view::npos; at = end + 1)
+            lines.line(piece.substr(at, end - at));
+        carry.assign(piece.substr(at));
+    }
+    if (!carry.empty()) lines.last(carry, total);
+    if (bytesRead) *bytesRead = total;
+    return lines.count;
 }
 
 } // namespace lesson

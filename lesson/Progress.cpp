@@ -7,9 +7,11 @@
 #include "base/Settings.h"
 #include "lesson/Calendar.h"
 #include "lesson/History.h"
+#include "lesson/ScheduleCache.h"
 #include "lesson/ScheduleFit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <optional>
 #include <set>
@@ -230,8 +232,16 @@ Figures progressFigures(const AnswerSummary& answers, const std::map<int, Histor
 Progress::Progress(std::string homeDir)
     : clock([] { return std::time(nullptr); }), homeDir_(std::move(homeDir)) {}
 
+Progress::~Progress() {
+    if (reader_.joinable()) reader_.join();
+}
+
 std::string Progress::logPath() const {
     return base::joinPath(homeDir_, kAnswersLogName);
+}
+
+std::string Progress::cachePath() const {
+    return base::joinPath(homeDir_, kScheduleCacheName);
 }
 
 int Progress::today() const {
@@ -263,42 +273,112 @@ void Progress::keepParameters(const fsrs::Parameters& w) {
     reload();
 }
 
-void Progress::readAhead() {
+void Progress::readAhead(std::function<void()> onRead) {
     if (loaded_ || ahead_.valid() || !base::fileExists(logPath())) return;
     try {
         settings();
     } catch (const base::PlatformError&) {
         return; // summary() reports it
     }
-    ahead_ = std::async(std::launch::async, [path = logPath(), w = settings_->parameters()] {
-        return summarizeAnswers(base::readWholeFile(path), w);
+    if (reader_.joinable()) reader_.join();
+    std::promise<ReadLog> read;
+    ahead_ = read.get_future();
+    // `onRead` comes once the read is there to take.
+    reader_ = std::thread([path = logPath(), cache = cachePath(), w = settings_->parameters(),
+                           onRead = std::move(onRead), read = std::move(read)]() mutable {
+        try {
+            read.set_value(readAnswersLogOrCache(path, cache, w));
+        } catch (...) {
+            read.set_exception(std::current_exception());
+        }
+        if (onRead) onRead();
     });
 }
 
-const AnswerSummary& Progress::summary() {
+bool Progress::ready() const {
+    return loaded_ || !ahead_.valid() ||
+           ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void Progress::take(ReadLog read) {
+    summary_ = std::move(read.summary);
+    summary_.schedule.choose(settings().choice);
+    stamp_ = read.stamp;
+    cacheSaved_ = read.fromCache;
+    loaded_ = true;
+    keepCache();
+}
+
+const AnswerSummary& Progress::summary(bool withReviews) {
     if (!loaded_ && ahead_.valid()) {
         // Taken once: a read that failed is done again at the next call.
         auto ahead = std::exchange(ahead_, {});
-        summary_ = ahead.get();
-        summary_.schedule.choose(settings().choice);
-        loaded_ = true;
+        take(ahead.get());
     }
+    // The reviews were left out of a read for the due count.
+    if (loaded_ && withReviews && !summary_.schedule.keepsReviews()) loaded_ = false;
     if (!loaded_) {
         const std::string path = logPath();
         const ScheduleSettings& s = settings();
-        summary_ = base::fileExists(path)
-                       ? summarizeAnswers(base::readWholeFile(path), s.parameters())
-                       : AnswerSummary{Schedule(s.parameters()), {}, {}};
-        summary_.schedule.choose(s.choice);
-        loaded_ = true;
+        if (!base::fileExists(path))
+            take({AnswerSummary{Schedule(s.parameters(), withReviews), {}, {}}, std::nullopt,
+                  false});
+        else if (withReviews)
+            take(readAnswersLog(path, s.parameters(), true));
+        else
+            take(readAnswersLogOrCache(path, cachePath(), s.parameters()));
     }
     return summary_;
 }
 
 void Progress::reload() {
-    ahead_ = {}; // waits for a read still running
+    if (reader_.joinable()) reader_.join(); // a read still running
+    ahead_ = {};
     loaded_ = false;
 }
+
+void Progress::keepCache() {
+    if (!loaded_ || !stamp_ || cacheSaved_) return;
+    cacheSaved_ = true;
+    if (cacheWrite_.valid()) cacheWrite_.wait();
+    cacheWrite_ = std::async(std::launch::async,
+                             [path = cachePath(), bytes = scheduleCacheBytes(summary_, *stamp_)] {
+                                 try {
+                                     base::writeWholeFile(path, bytes);
+                                 } catch (const base::PlatformError&) {
+                                     // A folder that cannot take it goes without.
+                                 }
+                             });
+}
+
+namespace {
+
+// The state of the log now, nothing when it cannot be looked at.
+std::optional<LogStamp> stampNow(const std::string& path) {
+    try {
+        base::ReadableFile log(path);
+        return logStamp(log);
+    } catch (const base::PlatformError&) {
+        return std::nullopt;
+    }
+}
+
+// The state of the log after one line of `lineBytes` was appended to it in
+// the state `before`; nothing when more came, or another file stands there.
+std::optional<LogStamp> stampAfter(const std::string& path, const LogStamp& before,
+                                   std::uint64_t lineBytes) {
+    const std::optional<LogStamp> after = stampNow(path);
+    if (!after || after->inode != before.inode || after->device != before.device ||
+        after->size < before.size)
+        return std::nullopt;
+    const std::uint64_t added = after->size - before.size;
+    const bool onlyThisLine = before.size == 0 ? added == answersLogHeader().size() + 1 + lineBytes
+                                               : added >= lineBytes && added <= lineBytes + 2;
+    if (!onlyThisLine) return std::nullopt;
+    return after;
+}
+
+} // namespace
 
 void Progress::record(std::string_view fileName, const JudgedAnswer& answer) {
     if (ahead_.valid()) {
@@ -309,18 +389,36 @@ void Progress::record(std::string_view fileName, const JudgedAnswer& answer) {
         } catch (const base::PlatformError&) {
         }
     }
+    const std::string path = logPath();
+    // The log's state before the answer, when it is the one the summary stands for.
+    LogStamp before;
+    bool known = false;
+    if (loaded_ && stamp_) {
+        const std::optional<LogStamp> now = stampNow(path);
+        known = now && *now == *stamp_;
+        if (known) before = *now;
+    }
     const std::time_t now = clock();
-    appendAnswer(logPath(), now, fileName, answer);
+    appendAnswer(path, now, fileName, answer);
     if (!loaded_) return;
+    // The line as a read of the log takes it.
+    std::string line = answerLine(now, fileName, answer);
+    line.pop_back();
+    AnswerReader reader;
     LoggedAnswer logged;
-    logged.day = localDay(now);
-    logged.english = answer.english;
-    logged.bulgarian = answer.bulgarian;
-    logged.direction = answer.direction;
-    logged.right = answer.right;
-    logged.pass = answer.pass;
-    summary_.add(logged);
-    ++summary_.count.answers; // the log holds it now, as a reload would count it
+    if (reader.parse(line, logged)) {
+        summary_.add(logged);
+        ++summary_.count.answers;
+    } else {
+        ++summary_.count.broken;
+    }
+    // The summary stands for the log now when nothing but this line (with the
+    // header of a new log or the end of a torn line before it) came since.
+    if (known)
+        stamp_ = stampAfter(path, before, line.size() + 1);
+    else
+        stamp_.reset();
+    cacheSaved_ = false;
 }
 
 } // namespace lesson

@@ -7,13 +7,16 @@
 #include "lesson/Schedule.h"
 #include "lesson/ScheduleSettings.h"
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace lesson {
@@ -111,27 +114,60 @@ struct Figures {
 Figures progressFigures(const AnswerSummary& answers, const std::map<int, HistoryDay>& history,
                         const base::Grid& table, int today);
 
+// One state of the log file.
+struct LogStamp {
+    std::uint64_t size = 0;
+    std::int64_t written = 0; // the last write, in nanoseconds
+    std::int64_t changed = 0; // the last change of the file or its entry, in nanoseconds
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
+    std::uint64_t tailHash = 0; // of its last kStampTail bytes
+    bool operator==(const LogStamp&) const = default;
+};
+inline constexpr std::size_t kStampTail = 4096;
+
+// The log read, and its state; nothing for the state when the log changed
+// while it was read (a summary that stands for no one state is never saved).
+struct ReadLog {
+    AnswerSummary summary;
+    std::optional<LogStamp> stamp;
+    bool fromCache = false;
+};
+
 // The answers log of the start-up folder for the program's run: read once
-// when first asked for, then kept up to date with every answer recorded.
+// when first asked for, then kept up to date with every answer recorded. The
+// schedules read from it are kept beside it (ScheduleCache.h) for the next
+// run.
 class Progress {
 public:
     using Clock = std::function<std::time_t()>;
 
     explicit Progress(std::string homeDir);
+    ~Progress();
 
     Clock clock;
     std::string logPath() const;
+    std::string cachePath() const;
     int today() const;
 
     // Starts reading the log on a thread of its own, for the first summary();
-    // a long log is then read while the windows are built.
-    void readAhead();
+    // a long log is then read while the windows are built and shown. `onRead`,
+    // when given, is called on that thread once the read is over.
+    void readAhead(std::function<void()> onRead = {});
+    // True when summary() answers without waiting for a read ahead.
+    bool ready() const;
     // The log as read (a missing log is an empty one), scheduled by the
-    // settings of TORVIK.INI. Throws openError when the file or the settings
-    // cannot be read; it is tried again at the next call.
-    const AnswerSummary& summary();
+    // settings of TORVIK.INI; with `withReviews` its reviews too (Schedule::
+    // reviews(), for the fit and its report), which reads the log again the
+    // first time. Throws openError when the file or the settings cannot be
+    // read; it is tried again at the next call.
+    const AnswerSummary& summary(bool withReviews = false);
     // Reads the log again at the next call of summary().
     void reload();
+    // Saves the schedules beside the log when they stand for a state of the
+    // log that is not saved yet; on a thread of its own, never failing: the
+    // copy is only a cache.
+    void keepCache();
 
     std::string settingsPath() const;
     // The schedule settings, read from TORVIK.INI at the first call. Throws openError.
@@ -147,11 +183,19 @@ public:
     void record(std::string_view fileName, const JudgedAnswer& answer);
 
 private:
+    void take(ReadLog read);
+
     std::string homeDir_;
     std::optional<ScheduleSettings> settings_;
     AnswerSummary summary_;
     bool loaded_ = false;
-    std::future<AnswerSummary> ahead_; // the log read ahead, until summary() takes it
+    // The state of the log that summary_ stands for; nothing when unknown
+    // (another program wrote to it meanwhile): then no copy is saved.
+    std::optional<LogStamp> stamp_;
+    bool cacheSaved_ = false;    // the copy beside the log is summary_'s
+    std::future<ReadLog> ahead_; // the log read ahead, until summary() takes it
+    std::thread reader_;
+    std::future<void> cacheWrite_;
 };
 
 } // namespace lesson

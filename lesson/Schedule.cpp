@@ -70,7 +70,8 @@ void Schedule::add(std::string_view english, std::string_view bulgarian, Directi
     if (!right) ++record.wrong;
     if (pass != 1) return;
     const auto side = static_cast<std::size_t>(directionIndex(direction));
-    reviews_.push_back({record.number * 2 + static_cast<std::uint32_t>(side), day, right});
+    if (keepReviews_)
+        reviews_.push_back({record.number * 2 + static_cast<std::uint32_t>(side), day, right});
     review(record.memory[side], parameters_, right, day);
     Sm2& item = record.item[side];
     if (right && item.scheduled && day < item.due) return;

@@ -113,7 +113,10 @@ inline int directionIndex(Direction direction) {
 class Schedule {
 public:
     Schedule() = default;
-    explicit Schedule(const fsrs::Parameters& parameters) : parameters_(parameters) {}
+    // Without `keepReviews` the reviews are not kept: the due days and the
+    // figures need only the records' states, the fit and its report the reviews.
+    explicit Schedule(const fsrs::Parameters& parameters, bool keepReviews = true)
+        : parameters_(parameters), keepReviews_(keepReviews) {}
 
     // One logged answer, in the order of the log.
     void add(std::string_view english, std::string_view bulgarian, Direction direction, bool right,
@@ -127,13 +130,26 @@ public:
     // The day the record is due in the direction (index 0 or 1) by the chosen
     // scheduler; nothing when it was never reviewed there.
     std::optional<int> dueDay(const RecordProgress& record, std::size_t side) const;
-    // The first-pass answers of the log, in its order.
+    // The first-pass answers of the log, in its order; empty unless kept.
     const std::vector<Review>& reviews() const { return reviews_; }
+    bool keepsReviews() const { return keepReviews_; }
+
+    // The records with their keys (the English text, a NUL, the Bulgarian
+    // text), in no particular order, and a record put back by its key, as a
+    // saved copy of the schedule holds them.
+    template <typename F> void forEachRecord(F&& f) const {
+        for (const auto& [key, record] : records_)
+            f(std::string_view(key), record);
+    }
+    void restore(std::string key, const RecordProgress& record) {
+        records_.insert_or_assign(std::move(key), record);
+    }
 
 private:
     const std::string& key(std::string_view english, std::string_view bulgarian) const;
 
     fsrs::Parameters parameters_ = fsrs::kDefaultParameters;
+    bool keepReviews_ = true;
     ScheduleChoice choice_;
     std::unordered_map<std::string, RecordProgress> records_;
     std::vector<Review> reviews_;

@@ -41,7 +41,7 @@ int fitScheduleCommand(const std::vector<std::string>& args, std::ostream& out, 
     const std::string folder = args.empty() ? base::currentDirectory() : args[0];
     try {
         lesson::Progress progress(folder);
-        const auto& summary = progress.summary();
+        const auto& summary = progress.summary(true);
         const auto histories = lesson::groupReviews(summary.schedule.reviews());
         const auto result = lesson::fitSchedule(histories);
         const auto& r = result->report;

@@ -92,6 +92,8 @@ TFormChoice::TFormChoice() : Speaker_(std::make_unique<ui::Speaker>()) {
 }
 
 TFormChoice::~TFormChoice() {
+    // A read of the log still running ends first: its end calls on this window.
+    Progress_.reset();
     delete FormStatistics;
 }
 
@@ -343,7 +345,17 @@ void TFormChoice::FormCreate() {
     HomeDir = base::currentDirectory();
     History_.emplace(HomeDir);
     Progress_.emplace(HomeDir);
-    Progress_->readAhead();
+    // The due count follows the first showing when the read is over; the
+    // window never waits for it.
+    Progress_->readAhead([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                // The first showing may have counted them already.
+                if (!dueCountTried_) ui::guarded([this] { showDueCount(); });
+            },
+            Qt::QueuedConnection);
+    });
     Label4->setText(qs(msg::kSortOff));
     MaskEdit1->setText(QStringLiteral("1"));
     MaskEdit2->setText(QStringLiteral("10"));
@@ -737,12 +749,15 @@ void TFormChoice::showDueCount(std::size_t count) {
                            kDueWidth, Label5->geometry().right() + 1, kSansSerif, dueFontPixels_);
 }
 
-// The records of the loaded base due today in the current direction.
+// The records of the loaded base due today in the current direction, once the
+// log read ahead is there; its end shows them.
 void TFormChoice::showDueCount() {
-    if (!tablesShown_) return;
+    if (!tablesShown_ || !progress().ready()) return;
+    dueCountTried_ = true;
     const auto due = lesson::dueRows(questionTable(), progress().summary().schedule, direction(),
                                      progress().today());
     showDueCount(due.size());
+    progress().keepCache();
 }
 
 void TFormChoice::ReviewTodayClick() {
@@ -759,14 +774,14 @@ void TFormChoice::ReviewTodayClick() {
 
 void TFormChoice::StatisticsClick() {
     const int today = progress().today();
-    const auto figures =
-        lesson::progressFigures(progress().summary(), lesson::historyDays(History_->lines(), today),
-                                questionTable(), today);
+    const auto figures = lesson::progressFigures(progress().summary(true),
+                                                 lesson::historyDays(History_->lines(), today),
+                                                 questionTable(), today);
     if (!FormStatistics)
         FormStatistics = ui::moduleEntry<ui::MakeStatisticsWindow>(
             ui::kStatisticsModule, ui::kMakeStatisticsWindowSymbol)();
     FormStatistics->showFigures(figures);
-    const auto& summary = progress().summary();
+    const auto& summary = progress().summary(true);
     auto histories = lesson::groupReviews(summary.schedule.reviews());
     const auto report = lesson::scheduleReport(histories, progress().settings().fitted);
     FormStatistics->showSchedule(summary.schedule.choice(), report, std::move(histories),

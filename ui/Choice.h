@@ -195,6 +195,7 @@ private:
     };
     std::optional<StartRecords> startRecords_;
     std::optional<lesson::Progress> Progress_;
-    bool tablesShown_ = false; // the due count waits for the first showing's tables
-    int dueFontPixels_ = 11;   // the due count's font when its text fits its box
+    bool tablesShown_ = false;   // the due count waits for the first showing's tables
+    bool dueCountTried_ = false; // counted since the read ahead, or its failure shown
+    int dueFontPixels_ = 11;     // the due count's font when its text fits its box
 };

@@ -12,6 +12,9 @@
 #include "lesson/Calendar.h"
 #include "lesson/Progress.h"
 #include "lesson/Schedule.h"
+#include "lesson/ScheduleCache.h"
+
+#include <cstring>
 
 #include <climits>
 
@@ -58,6 +61,39 @@ Read readLog(std::string_view bytes) {
         FUZZ_CHECK(a.pass >= 1);
     });
     return r;
+}
+
+bool sameRecord(const lesson::RecordProgress& a, const lesson::RecordProgress& b) {
+    if (a.number != b.number || a.answers != b.answers || a.wrong != b.wrong) return false;
+    for (std::size_t side = 0; side < 2; ++side) {
+        const lesson::Sm2 &x = a.item[side], &y = b.item[side];
+        const lesson::FsrsItem &m = a.memory[side], &n = b.memory[side];
+        if (x.repetitions != y.repetitions || x.easiness != y.easiness ||
+            x.interval != y.interval || x.due != y.due || x.scheduled != y.scheduled ||
+            std::memcmp(&m.memory, &n.memory, sizeof m.memory) != 0 || m.lastDay != n.lastDay ||
+            m.reviews != n.reviews || m.lapses != n.lapses)
+            return false;
+    }
+    return true;
+}
+
+// The two summaries tell the same of every record, day and line.
+bool sameSummary(const lesson::AnswerSummary& a, const lesson::AnswerSummary& b) {
+    if (a.count.answers != b.count.answers || a.count.broken != b.count.broken ||
+        a.days.size() != b.days.size() || a.schedule.size() != b.schedule.size())
+        return false;
+    for (auto i = a.days.begin(), j = b.days.begin(); i != a.days.end(); ++i, ++j)
+        if (i->first != j->first || i->second.answers != j->second.answers ||
+            i->second.firstAnswers != j->second.firstAnswers ||
+            i->second.rightFirst != j->second.rightFirst)
+            return false;
+    bool same = true;
+    a.schedule.forEachRecord([&](std::string_view key, const lesson::RecordProgress& r) {
+        const auto nul = key.find('\0');
+        const auto* other = b.schedule.find(key.substr(0, nul), key.substr(nul + 1));
+        if (!other || !sameRecord(r, *other)) same = false;
+    });
+    return same;
 }
 
 } // namespace
@@ -128,6 +164,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Schedules and figures from that log keep their bounds.
     const lesson::AnswerSummary summary = lesson::summarizeAnswers(Scratch::get(path));
+
+    // Read in pieces from the file, the log tells the same; so does the copy
+    // of its schedules, and a copy changed anywhere is never taken for it.
+    const lesson::ReadLog inPieces =
+        lesson::readAnswersLog(path, lesson::fsrs::kDefaultParameters, true);
+    FUZZ_CHECK(sameSummary(inPieces.summary, summary));
+    FUZZ_CHECK_EQ(inPieces.summary.schedule.reviews().size(), summary.schedule.reviews().size());
+    FUZZ_CHECK(inPieces.stamp.has_value());
+    std::string copy = lesson::scheduleCacheBytes(summary, *inPieces.stamp);
+    const auto fromCopy =
+        lesson::readScheduleCache(copy, *inPieces.stamp, lesson::fsrs::kDefaultParameters);
+    FUZZ_CHECK(fromCopy.has_value() && sameSummary(*fromCopy, summary));
+    lesson::LogStamp otherLog = *inPieces.stamp;
+    ++otherLog.tailHash;
+    FUZZ_CHECK(!lesson::readScheduleCache(copy, otherLog, lesson::fsrs::kDefaultParameters));
+    const std::size_t flip = (fuzz::byteAt(params, 6) | fuzz::byteAt(params, 7) << 8) % copy.size();
+    copy[flip] = static_cast<char>(copy[flip] ^ (fuzz::byteAt(params, 8) | 1));
+    FUZZ_CHECK(!lesson::readScheduleCache(copy, *inPieces.stamp, lesson::fsrs::kDefaultParameters));
+    copy.resize(flip);
+    FUZZ_CHECK(!lesson::readScheduleCache(copy, *inPieces.stamp, lesson::fsrs::kDefaultParameters));
     std::size_t perDay = 0;
     for (const auto& [day, c] : summary.days) {
         perDay += static_cast<std::size_t>(c.answers);

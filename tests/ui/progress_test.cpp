@@ -1,9 +1,12 @@
 #include "../core/TimeZone.h"
 #include "FormsFixture.h"
 
+#include "base/Grid.h"
 #include "lesson/AnswerLog.h"
 #include "lesson/Calendar.h"
 #include "lesson/History.h"
+#include "lesson/Progress.h"
+#include "lesson/Schedule.h"
 #include "ui/Widgets.h"
 #include "ui/statistics/Statistics.h"
 
@@ -106,6 +109,8 @@ protected:
         FormChoice->clock = historyClock;
         FormChoice->show();
         QApplication::processEvents();
+        // The due count follows the first showing once the log is read.
+        ASSERT_TRUE(testutil::waitUntil([] { return !FormChoice->LabelDue->text().isEmpty(); }));
         dialogs.take();
     }
     // The figures below are SM-2's, the scheduler these tests choose; FsrsTest
@@ -607,6 +612,80 @@ TEST_F(FsrsTest, AFitOfAMillionAnswersShowsProgressAndIsCancelled) {
     EXPECT_FALSE(w->ButtonCancelFit->isEnabled());
     EXPECT_EQ(w->GridSchedulers->item(2, 1)->text(), "") << "nothing fitted";
     EXPECT_EQ(readBytes(file("TORVIK.INI")).find("FsrsParameters"), std::string::npos);
+}
+
+// A start in a folder with a long log: the main window is on screen and takes
+// keys while the log is still being read; the due count follows, the one the
+// whole log gives, and the next start takes it from the copy kept beside the log.
+TEST(LongLog, TheMainWindowAnswersBeforeTheDueCountArrives) {
+    testutil::TempDir home;
+    testutil::ScriptedDialogs dialogs;
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(home.path()));
+    ui::setDialogs(&dialogs);
+    const testutil::TimeZone sofia{"Europe/Sofia"};
+    std::string words;
+    for (int r = 0; r < 300; ++r)
+        words +=
+            "word " + std::to_string(r) + "\t" + cp("дума ") + std::to_string(r) + "\t\t0\t0\t\r\n";
+    writeBytes(home.file("words.DBT"), words);
+    writeBytes(home.file("sentences.DBT"), "s\r\n");
+    const std::string log = millionAnswersLog();
+    writeBytes(home.file("ANSWERS.tsv"), log);
+    const auto now = [] { return utc(2026, 12, 10, 8, 0); };
+    const std::size_t expected = [&] {
+        base::Grid table;
+        table.load(words);
+        return lesson::dueRows(table, lesson::summarizeAnswers(log).schedule, Direction::English,
+                               lesson::localDay(now()))
+            .size();
+    }();
+    ASSERT_GT(expected, 0u);
+    const QString dueText = q("За преговор днес: ") + QString::number(expected);
+
+    for (const char* start : {"the log read", "the copy beside it read"}) {
+        SCOPED_TRACE(start);
+        ui::createForms();
+        FormChoice->progress().clock = now;
+        FormChoice->show();
+        ASSERT_TRUE(testutil::activate(FormChoice));
+        dialogs.take();
+        if (start == std::string("the log read")) {
+            EXPECT_EQ(FormChoice->LabelDue->text(), "") << "shown before the log is read";
+            testutil::clickAt(FormChoice->MaskEdit2);
+            testutil::typeKeys(FormChoice, "7");
+            EXPECT_EQ(FormChoice->MaskEdit2->text(), "7");
+            EXPECT_EQ(FormChoice->LabelDue->text(), "") << "the keys came first";
+        }
+        ASSERT_TRUE(
+            testutil::waitUntil([] { return !FormChoice->LabelDue->text().isEmpty(); }, 120000));
+        EXPECT_EQ(FormChoice->LabelDue->text(), dueText);
+        ui::destroyForms();
+        EXPECT_TRUE(std::filesystem::exists(home.file(".ANSWERS.tsv.cache")));
+    }
+    ui::setDialogs(nullptr);
+    QDir::setCurrent(oldDir);
+}
+
+// A log that cannot be read is reported once, whether its read ends before
+// the first showing or after it.
+class RefusedLogTest : public testutil::FormsTest {};
+
+TEST_F(RefusedLogTest, ALogThatIsALinkIsReportedOnceAtStart) {
+    testutil::TempDir elsewhere;
+    writeBytes(elsewhere.file("log"), std::string(lesson::answersLogHeader()) + "\n");
+    std::filesystem::create_symlink(elsewhere.file("log"), file("ANSWERS.tsv"));
+    writeBytes(file("words.DBT"), "cat\tkotka\t\t0\t0\t\r\n");
+    writeBytes(file("sentences.DBT"), "s\r\n");
+    start();
+    ASSERT_TRUE(testutil::waitUntil([&] { return dialogs.messages.size() >= 2; }, 3000));
+    QTest::qWait(200); // any second report would have come by now
+    const QStringList shown = dialogs.take();
+    ASSERT_EQ(shown.size(), 2) << shown.join("\n").toStdString();
+    EXPECT_EQ(shown[0], "message: " + q("Въпросите са Английски"));
+    EXPECT_TRUE(shown[1].startsWith("error: ")) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(QString::fromStdString(file("ANSWERS.tsv"))));
+    EXPECT_TRUE(FormChoice->isVisible());
 }
 
 // The learner sets the retention and the scheduler in the statistics window
