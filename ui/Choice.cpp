@@ -457,8 +457,7 @@ void TFormChoice::loadBase(const std::optional<std::string>& chosen) {
         UpLoad();
         // One read serves both the line list and the question table.
         base::ChosenBase read = base::readChosenBase(*chosen);
-        const std::string& bytes = read.bytes;
-        QuestionLines = base::LineList::split(bytes);
+        QuestionLines = base::LineList::split(std::move(read.bytes));
         MaskEdit1->setText(QStringLiteral("1"));
         MaskEdit2->setText(QStringLiteral("10"));
         setN3Caption(msg::kWithSort);
@@ -466,7 +465,9 @@ void TFormChoice::loadBase(const std::optional<std::string>& chosen) {
         const bool words = base::isExactlyWords(QuestionLines.firstLine());
         AddFromInternet->setEnabled(!words);
         WithWord->setEnabled(!words);
-        questionTable().load(bytes);
+        // The table shares the list's text, which has room for a save to
+        // rebuild it where it lies.
+        questionTable().load(QuestionLines);
         questionTable().setSource(read.stamp);
         // The save target follows the question table, never a file that failed to load.
         OpenDialog1.FileName = *chosen;
@@ -482,8 +483,8 @@ void TFormChoice::loadBase(const std::optional<std::string>& chosen) {
 
 void TFormChoice::reloadCurrentBase() {
     base::ChosenBase read = base::readChosenBase(OpenDialog1.FileName);
-    QuestionLines = base::LineList::split(read.bytes);
-    questionTable().load(read.bytes);
+    QuestionLines = base::LineList::split(std::move(read.bytes));
+    questionTable().load(QuestionLines);
     questionTable().setSource(read.stamp);
     setRecordCount();
 }
