@@ -80,6 +80,9 @@ ImportDialog::ImportDialog(const exchange::ImportSource& source, QWidget* parent
     CardBox->addItem(qs(msg::kCardLineEnd), 0);
     CardBox->addItem(qs(msg::kSemicolon), int(';'));
     CardBox->addItem(qs(msg::kPipe), int('|'));
+    // A mark guessed for a one-line deck is offered as itself.
+    if (const char card = source.csv.choice.cardSeparator; CardBox->findData(int(card)) < 0)
+        CardBox->addItem(card == '\t' ? qs(msg::kTab) : QString(QChar(card)), int(card));
     CardBox->setCurrentIndex(std::max(0, CardBox->findData(int(source.csv.choice.cardSeparator))));
     cardLabel->setBuddy(CardBox);
     CardBox->setAccessibleName(withoutColon(msg::kCardSeparator));
