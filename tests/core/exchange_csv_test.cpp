@@ -180,15 +180,9 @@ TEST(CsvHeader, AOneLineDecksTwoSeparatorsAreGuessedTogether) {
         {"a quoted card mark is text", "q.txt", "\"a#b\"|x#c|d", {}, {}, '|', '#', 2},
         {"a separator given", "q.txt", quizlet, '|', {}, '|', '#', 5},
         {"a card separator given", "q.txt", quizlet, {}, '#', '|', '#', 5},
-        {"a given pair that splits nothing", "q.txt", quizlet, ',', '#', ',', '#', 5},
-        {"the header's separator",
-         "q.txt",
-         "#separator:Pipe\ndog|куче#cat|котка",
-         {},
-         {},
-         '|',
-         '#',
-         2},
+        {"a given pair is taken as it is", "q.txt", quizlet, ',', '#', ',', '#', 5},
+        // Anki's header says the separator: a record on each line.
+        {"the header's separator", "q.txt", "#separator:|\na|b#c|d", {}, {}, '|', 0, 1},
         {"TAB by the file's name", "q.tsv", "dog\tкуче#cat\tкотка", {}, {}, '\t', '#', 2},
         {"TAB by the file's name kept", "q.tsv", "a|b#c|d", {}, {}, '\t', 0, 1},
         // Nothing to guess.

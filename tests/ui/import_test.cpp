@@ -229,7 +229,7 @@ TEST_F(ImportDialogTest, AOneLineDecksOwnMarksAreGuessedAndTheLearnersChoiceWins
     ui::ImportDialog dialog(source);
     dialog.show();
     ASSERT_TRUE(testutil::activate(&dialog));
-    EXPECT_EQ(dialog.SeparatorBox->currentText(), "|");
+    EXPECT_EQ(dialog.SeparatorBox->currentText(), q("черта |"));
     EXPECT_EQ(dialog.CardBox->currentText(), "#");
     EXPECT_EQ(dialog.Status->text(), q("Записи: 5"));
     // One sentence in five cards: no word list, no marker first.
