@@ -455,6 +455,16 @@ TEST_F(MenuImport, KvtmlHasItsColumnsChosenTooAndRefusedTextIsTold) {
     EXPECT_EQ(dialogs.take(), (QStringList{"open: " + kImportFilter, "columns",
                                            "message: " + q("Кавичките, отворени на ред 2, не са "
                                                            "затворени")}));
+    // Mnemosyne's own package: how its cards come in is said before any column is mapped.
+    std::filesystem::copy_file(TRAINER_TEST_DATA_DIR "/peers/mnemosyne.cards",
+                               file("mnemosyne.cards"));
+    dialogs.openAnswers.push_back(qpath(file("mnemosyne.cards")));
+    FormChoice->FileImport->trigger();
+    EXPECT_EQ(dialogs.take(),
+              (QStringList{"open: " + kImportFilter,
+                           "message: " + q("Файлът е пакет „.cards“ на Mnemosyne: картите му се "
+                                           "внасят като текст, изнесен от Mnemosyne с File > "
+                                           "Export, „Tab-separated text files“")}));
     dialogs.openAnswers.push_back(qpath(file("missing.csv")));
     FormChoice->FileImport->trigger();
     EXPECT_EQ(dialogs.take().last(), "error: Cannot open file \"" + qpath(file("missing.csv")) +
