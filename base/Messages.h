@@ -153,6 +153,13 @@ inline constexpr std::string_view kKvtmlPronunciationColumn = "%1, произн�
 inline constexpr std::string_view kKvtmlErrorsColumn = "%1, грешки";
 inline constexpr std::string_view kBadPackage = "Това не е здрав пакет на Anki: %1";
 inline constexpr std::string_view kNoZip = "файлът не е архив ZIP";
+// A ZIP given to the import that holds no Anki collection.
+inline constexpr std::string_view kZipNoPackage =
+    "Файлът е архив ZIP, а не пакет на Anki: внасят се речници kvtml, текст CSV или TSV и пакети "
+    "на Anki (.apkg)";
+inline constexpr std::string_view kMnemosyneCards =
+    "Файлът е пакет „.cards“ на Mnemosyne: картите му се внасят като текст, изнесен от Mnemosyne "
+    "с File > Export, „Tab-separated text files“";
 inline constexpr std::string_view kNoCollection = "в архива няма колекция collection.anki2";
 inline constexpr std::string_view kPackageTooLarge =
     "Колекцията в пакета на Anki се разгъща на повече от %1 MB; такъв пакет не е колекция";
@@ -169,6 +176,9 @@ inline constexpr std::string_view kIpaLeftOutOneLine =
     "Произношението в IPA не е транскрипция на кирилица и е оставено празно (ред %1)";
 inline constexpr std::string_view kOneRecordSwallows =
     "Целият файл е един запис с %1 полета: може би картите са разделени с друг знак "
+    "(--card-separator или „Между картите“)";
+inline constexpr std::string_view kOneRecordOneFieldSwallows =
+    "Целият файл е един запис с едно поле: може би картите са разделени с друг знак "
     "(--card-separator или „Между картите“)";
 // The kind of base an import writes: its default and the options that change it.
 inline constexpr std::string_view kImportAsWordList =

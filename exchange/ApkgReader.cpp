@@ -226,6 +226,16 @@ bool looksLikeZip(std::string_view bytes) {
     return bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4);
 }
 
+bool zipHolds(std::string_view bytes, const char* name) {
+    if (!looksLikeZip(bytes)) return false;
+    try {
+        const Zip zip = openZip(bytes);
+        return zip_name_locate(zip.get(), name, 0) >= 0;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 std::string apkgNotesText(std::string_view package) {
     if (!looksLikeZip(package)) throw packageError(msg::kNoZip);
     const Zip zip = openZip(package);

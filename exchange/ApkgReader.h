@@ -17,6 +17,9 @@ inline constexpr std::size_t kMaxPackageRatio = 64;
 
 // Whether the bytes begin as a ZIP does.
 bool looksLikeZip(std::string_view bytes);
+// Whether the bytes are a ZIP that holds an entry of that name; false for a
+// damaged one.
+bool zipHolds(std::string_view bytes, const char* name);
 
 // The notes of the package as a text of TAB-separated fields, one note a
 // line, after header lines that say so ("#separator:tab", "#html:true";

@@ -139,9 +139,8 @@ int importCommand(const std::vector<std::string>& args, std::ostream& err,
     const std::string& out = files[1];
     return reported(err, msg::kImportFailed, [&] {
         // The separators given are read with at once, never after the guess.
-        ImportSource source = readImportSource(in, xml, nullptr, separator, encoding);
-        if (cardSeparator && source.kind == ImportKind::Csv)
-            source.csv = csvWith(source, source.csv.choice.separator, *cardSeparator);
+        const ImportSource source =
+            readImportSource(in, xml, nullptr, separator, encoding, cardSeparator);
         if (!source.csv.error.empty()) throw Error(source.csv.error);
         CsvChoice choice = source.csv.choice;
         const CsvRows* rows = &source.csv.rows;

@@ -3,6 +3,8 @@
 #include "base/Messages.h"
 #include "base/Text.h"
 
+#include <array>
+
 namespace exchange {
 
 namespace {
@@ -238,6 +240,78 @@ char detectCardSeparator(std::string_view text, char separator) {
     }
     cards += hasSeparator;
     return cards >= 2 ? ';' : 0;
+}
+
+} // namespace exchange
+
+namespace exchange {
+
+namespace {
+
+// The marks that may stand between a card's term and its definition or between
+// cards: no letter, digit, blank or quote, and none that ends a sentence or
+// joins the words of one.
+constexpr std::string_view kCardMarks = "\t,;|#~^*+=/\\:@$%&_<>[]{}`";
+
+// The records of `text` read with the pair, when each holds two fields: their
+// count, else 0.
+std::size_t cardsOfTwoFields(std::string_view text, char separator, char card) {
+    std::size_t cards = 0;
+    try {
+        CsvReader reader(text, separator, card);
+        while (reader.next()) {
+            if (reader.fields().size() != 2) return 0;
+            ++cards;
+        }
+    } catch (const Error&) {
+        return 0;
+    }
+    return cards;
+}
+
+} // namespace
+
+bool isCardMark(char mark) {
+    return mark != 0 && kCardMarks.find(mark) != std::string_view::npos;
+}
+
+std::optional<CardSeparators> detectOneLineSeparators(std::string_view text,
+                                                      std::optional<char> separator,
+                                                      std::optional<char> card) {
+    const std::string_view whole = withoutBom(text);
+    std::string_view body = whole.substr(readTextHeader(whole).length);
+    const std::size_t end = body.find_first_of("\r\n");
+    if (end != std::string_view::npos && body.find_first_not_of("\r\n", end) != body.npos)
+        return std::nullopt;
+    body = body.substr(0, end);
+    // How often each mark occurs, and whether it ever stands next to a blank.
+    std::array<std::size_t, 256> count{};
+    std::array<bool, 256> byBlank{};
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(body[i]);
+        ++count[ch];
+        if ((i > 0 && body[i - 1] == ' ') || (i + 1 < body.size() && body[i + 1] == ' '))
+            byBlank[ch] = true;
+    }
+    const auto at = [&](char ch) { return static_cast<unsigned char>(ch); };
+    const std::string_view terms = separator ? std::string_view(&*separator, 1) : kCardMarks;
+    const std::string_view cards = card ? std::string_view(&*card, 1) : kCardMarks;
+    std::optional<CardSeparators> best;
+    std::size_t most = 1;
+    for (const char t : terms) {
+        if (count[at(t)] < 2) continue;
+        for (const char c : cards) {
+            if (c == t || c == '"' || c == '\r' || c == '\n' || count[at(c)] == 0 || byBlank[at(c)])
+                continue;
+            // Each card holds one term separator: there are no more cards than those.
+            if (count[at(t)] <= most) continue;
+            if (const std::size_t n = cardsOfTwoFields(whole, t, c); n > most) {
+                most = n;
+                best = CardSeparators{t, c};
+            }
+        }
+    }
+    return best;
 }
 
 } // namespace exchange

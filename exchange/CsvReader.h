@@ -6,6 +6,7 @@
 // ordinary character.
 #include "exchange/Error.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,24 @@ std::vector<CsvRow> parseCsv(std::string_view text, char separator, char cardSep
 // The card separator of a text written on one line with ';' between its
 // cards, each of which holds the separator (another character): ';', else 0.
 char detectCardSeparator(std::string_view text, char separator);
+
+// The separators of a text written on one line whose cards end at a mark
+// other than a line end, as Quizlet's export with its own separators writes
+// it ("dog|куче#cat|котка"): of the pairs of marks (TAB and punctuation that
+// ends no sentence), the one that splits the text into the most cards, two
+// at least, each holding the term separator exactly once. A card separator
+// is never next to a blank: there it is the punctuation of a text. A
+// separator or a card separator given is kept; nullopt when no pair fits.
+struct CardSeparators {
+    char separator;
+    char card;
+    bool operator==(const CardSeparators&) const = default;
+};
+std::optional<CardSeparators> detectOneLineSeparators(std::string_view text,
+                                                      std::optional<char> separator = std::nullopt,
+                                                      std::optional<char> card = std::nullopt);
+// Whether `mark` may be a card separator of such a text.
+bool isCardMark(char mark);
 
 // The separator the header names ("#separator:" with "tab", "comma",
 // "semicolon", "pipe", "space", "colon" or the character itself), else that

@@ -16,11 +16,31 @@ char separatorFor(const std::string& path, std::string_view text) {
 }
 
 CsvSource readCsvSource(const std::string& path, std::string_view text,
-                        const ImportProgress* progress, std::optional<char> separator) {
+                        const ImportProgress* progress, std::optional<char> separator,
+                        std::optional<char> cardSeparator) {
     ImportSteps checked(progress, text.size(), 0, kImportSteps / 4);
     checkUtf8Text(text, &checked);
     ImportSteps read(progress, text.size(), kImportSteps / 4, kImportSteps);
-    return csvSourceWith(text, separator ? *separator : separatorFor(path, text), &read);
+    char chosen = separator ? *separator : separatorFor(path, text);
+    std::optional<char> card = cardSeparator;
+    // A text whose header names its separator, as Anki's, has a record on each line.
+    if (!separator && readTextHeader(text).find("separator"))
+        return csvSourceWith(text, chosen, &read, card);
+    // A separator the learner gave or the file's name says is kept.
+    const std::string ext = lowerExtension(path);
+    const bool fixed = separator || ext == "tsv" || ext == "tab";
+    if (!card && detectCardSeparator(text, chosen) == 0) {
+        // A text on one line may end its cards at any mark: both separators are guessed.
+        if (const auto pair =
+                detectOneLineSeparators(text, fixed ? std::optional(chosen) : std::nullopt)) {
+            chosen = pair->separator;
+            card = pair->card;
+        }
+    } else if (card && !fixed) {
+        if (const auto pair = detectOneLineSeparators(text, std::nullopt, *card))
+            chosen = pair->separator;
+    }
+    return csvSourceWith(text, chosen, &read, card);
 }
 
 CsvSource csvSourceWith(std::string_view text, char separator, ImportSteps* steps,

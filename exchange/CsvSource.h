@@ -35,11 +35,13 @@ std::vector<std::string> headerColumnNames(const TextHeader& header, char separa
 // a first column written in Cyrillic beside a second that is not is Bulgarian.
 void guessChoice(CsvSource& source);
 // Throws Error for text that is no UTF-8; text that is no valid CSV
-// with the separator gives the error in `error`. A separator the learner gave
-// is taken in place of the guess.
+// with the separator gives the error in `error`. A separator or a card
+// separator the learner gave is taken in place of the guess; a text on one
+// line has the other guessed with it.
 CsvSource readCsvSource(const std::string& path, std::string_view text,
                         const ImportProgress* progress = nullptr,
-                        std::optional<char> separator = std::nullopt);
+                        std::optional<char> separator = std::nullopt,
+                        std::optional<char> cardSeparator = std::nullopt);
 // The records of a UTF-8 text read with `separator`, and the guess of the rest.
 // A card separator given is taken in place of the guess.
 CsvSource csvSourceWith(std::string_view text, char separator, ImportSteps* steps = nullptr,

@@ -12,6 +12,7 @@
 #include "tools/WordList.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -363,9 +364,32 @@ ColumnMapping defaultColumns(const std::vector<CsvRow>& rows, bool header) {
     return defaultColumns(csvRows(rows), header);
 }
 
+namespace {
+
+// A record that holds many cards: more fields than a base's line holds, more
+// text than a card does, or a mark that could end cards standing often
+// between words.
+bool holdsManyCards(const CsvRow& record, int width) {
+    if (width > kTargetCount + 1) return true;
+    std::size_t bytes = 0;
+    std::array<std::size_t, 256> marks{};
+    for (const std::string& field : record.fields) {
+        bytes += field.size();
+        for (std::size_t i = 0; i < field.size(); ++i)
+            if (isCardMark(field[i]) && (i == 0 || field[i - 1] != ' ') &&
+                (i + 1 == field.size() || field[i + 1] != ' '))
+                ++marks[static_cast<unsigned char>(field[i])];
+    }
+    return bytes > kSwallowedBytes ||
+           *std::max_element(marks.begin(), marks.end()) >= kSwallowedMarks;
+}
+
+} // namespace
+
 std::string swallowedWarning(const CsvRows& rows) {
-    // More fields than a base's line holds.
-    if (rows.count != 1 || rows.width <= kTargetCount + 1) return "";
+    if (rows.count != 1 || rows.first.empty() || !holdsManyCards(rows.front(), rows.width))
+        return "";
+    if (rows.width == 1) return std::string(msg::kOneRecordOneFieldSwallows);
     return base::fillIn(msg::kOneRecordSwallows, {std::to_string(rows.width)});
 }
 

@@ -189,9 +189,13 @@ std::string columnsLeftOutReport(const CsvRows& rows, const CsvChoice& choice,
                                  const std::vector<std::string>& names,
                                  const std::vector<int>& ignored = {});
 
-// Warns of a text read as a single record of many fields, as a deck whose
-// cards are separated by a character other than a line end becomes: "" when
-// there is none.
+// Warns of a text read as a single record that looks like many cards, as a
+// deck whose cards are separated by a character other than a line end
+// becomes: more fields than a base's line holds, more than kSwallowedBytes
+// of text, or kSwallowedMarks of one mark that may end cards (isCardMark)
+// with no blank beside it. "" when there is none.
+inline constexpr std::size_t kSwallowedBytes = 1000;
+inline constexpr std::size_t kSwallowedMarks = 4;
 std::string swallowedWarning(const CsvRows& rows);
 
 std::vector<SourceRecord> csvRecords(const std::vector<CsvRow>& rows, const CsvChoice& choice);

@@ -1,13 +1,16 @@
 #include "exchange/Source.h"
 
+#include "base/Messages.h"
 #include "base/Text.h"
 #include "exchange/ApkgReader.h"
+#include "exchange/Error.h"
 
 namespace exchange {
 
 ImportSource readImportSource(const std::string& path, const KvtmlXmlReader& xml,
                               const ImportProgress* progress, std::optional<char> separator,
-                              std::optional<TextEncoding> encoding) {
+                              std::optional<TextEncoding> encoding,
+                              std::optional<char> cardSeparator) {
     ImportSource source;
     source.text = readImportFile(path);
     source.kind = importKindOf(path, source.text);
@@ -18,6 +21,9 @@ ImportSource readImportSource(const std::string& path, const KvtmlXmlReader& xml
         source.columnNames = source.csv.names;
         return source;
     }
+    if (source.kind == ImportKind::Csv && looksLikeZip(source.text))
+        throw Error(std::string(zipHolds(source.text, "cards.xml") ? msg::kMnemosyneCards
+                                                                   : msg::kZipNoPackage));
     if (source.kind == ImportKind::Csv) {
         source.encoding = encoding ? *encoding : guessEncoding(source.text);
         if (source.encoding != TextEncoding::Utf8) {
@@ -36,7 +42,7 @@ ImportSource readImportSource(const std::string& path, const KvtmlXmlReader& xml
         source.csv.choice.wordList =
             isWordListHint(suggestedKind(source, source.csv.rows, source.csv.choice));
     } else {
-        source.csv = readCsvSource(path, source.text, progress, separator);
+        source.csv = readCsvSource(path, source.text, progress, separator, cardSeparator);
         source.csv.choice.encoding = source.encoding;
         source.columnNames = source.csv.names;
     }

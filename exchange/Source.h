@@ -45,12 +45,14 @@ struct ImportSource {
 // Reads and checks the file (by its content and name), a vocabulary's XML
 // with `xml`; throws Error for text it cannot take, the open error when
 // unreadable, Cancelled when `progress` cancels.
-// A CSV text is read with `separator` and `encoding` when they are given,
-// else with the guessed ones.
+// A CSV text is read with `separator`, `encoding` and `cardSeparator` when
+// they are given, else with the guessed ones. A ZIP that is no Anki package
+// is refused with what it is.
 ImportSource readImportSource(const std::string& path, const KvtmlXmlReader& xml,
                               const ImportProgress* progress = nullptr,
                               std::optional<char> separator = std::nullopt,
-                              std::optional<TextEncoding> encoding = std::nullopt);
+                              std::optional<TextEncoding> encoding = std::nullopt,
+                              std::optional<char> cardSeparator = std::nullopt);
 // The source read again as `encoding`: throws Error when it is no
 // such text.
 ImportSource reencoded(const ImportSource& source, TextEncoding encoding);

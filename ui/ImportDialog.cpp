@@ -44,6 +44,13 @@ std::optional<QString> withSuffix(const std::optional<QString>& named, const QSt
     return out;
 }
 
+// A separator's name in its box: a lone "|" reads as a text cursor.
+QString markName(char mark) {
+    if (mark == '\t') return qs(msg::kTab);
+    if (mark == '|') return qs(msg::kPipe);
+    return QString(QChar(mark));
+}
+
 QString withoutColon(std::string_view name) {
     QString text = qs(name);
     if (text.endsWith(u':')) text.chop(1);
@@ -66,7 +73,7 @@ ImportDialog::ImportDialog(const exchange::ImportSource& source, QWidget* parent
     SeparatorBox->addItem(qs(msg::kSemicolon), int(';'));
     SeparatorBox->addItem(qs(msg::kTab), int('\t'));
     if (SeparatorBox->findData(int(source.csv.choice.separator)) < 0)
-        SeparatorBox->addItem(QString(QChar(source.csv.choice.separator)),
+        SeparatorBox->addItem(markName(source.csv.choice.separator),
                               int(source.csv.choice.separator));
     SeparatorBox->setCurrentIndex(SeparatorBox->findData(int(source.csv.choice.separator)));
     separatorLabel->setBuddy(SeparatorBox);
@@ -80,6 +87,9 @@ ImportDialog::ImportDialog(const exchange::ImportSource& source, QWidget* parent
     CardBox->addItem(qs(msg::kCardLineEnd), 0);
     CardBox->addItem(qs(msg::kSemicolon), int(';'));
     CardBox->addItem(qs(msg::kPipe), int('|'));
+    // A mark guessed for a one-line deck is offered as itself.
+    if (const char card = source.csv.choice.cardSeparator; CardBox->findData(int(card)) < 0)
+        CardBox->addItem(markName(card), int(card));
     CardBox->setCurrentIndex(std::max(0, CardBox->findData(int(source.csv.choice.cardSeparator))));
     cardLabel->setBuddy(CardBox);
     CardBox->setAccessibleName(withoutColon(msg::kCardSeparator));

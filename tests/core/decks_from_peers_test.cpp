@@ -62,8 +62,9 @@ const std::string kMarker = "WORDS\tдуми\tуордс\t\t";
 struct Deck {
     const char* file;
     std::vector<std::string> options;
-    std::vector<std::string> records;
-    std::vector<std::string> said; // lines the import writes on standard error
+    std::vector<std::string> records; // none: no base is written
+    std::vector<std::string> said;    // lines the import writes on standard error
+    int status = 0;
 };
 
 const Deck kDecks[] = {
@@ -139,12 +140,26 @@ const Deck kDecks[] = {
      {"dog\tкуче, пес\t\t\t", "cafe\tкафене\t\t\t",
       "The cat is on the table.\tКотката е на масата.\t\t\t", "her\tи\t\t\t", "pear\t\t\t\t"},
      {}},
-    // Quizlet's custom separators are the learner's to give.
+    // Quizlet's custom separators on one line are guessed together, and
+    // the learner may give them.
+    {"quizlet-custom.txt",
+     {},
+     {"dog\tкуче, пес\t\t\t", "cafe\tкафене\t\t\t",
+      "The cat is on the table.\tКотката е на масата.\t\t\t", "her\tи\t\t\t", "pear\t\t\t\t"},
+     {"Внесени са 5 записа във файла"}},
     {"quizlet-custom.txt",
      {"--separator=|", "--card-separator=#"},
      {"dog\tкуче, пес\t\t\t", "cafe\tкафене\t\t\t",
       "The cat is on the table.\tКотката е на масата.\t\t\t", "her\tи\t\t\t", "pear\t\t\t\t"},
      {}},
+    // Mnemosyne's own package is a ZIP of XML: what to export from
+    // Mnemosyne is said, nothing written.
+    {"mnemosyne.cards",
+     {},
+     {},
+     {"Внасянето не успя: Файлът е пакет „.cards“ на Mnemosyne: картите му се внасят като текст, "
+      "изнесен от Mnemosyne с File > Export, „Tab-separated text files“\n"},
+     1},
 };
 
 TEST(DecksFromPeers, EachFileGivesItsRecords) {
@@ -156,10 +171,17 @@ TEST(DecksFromPeers, EachFileGivesItsRecords) {
         std::vector<std::string> args = {"--import", kPeers + deck.file, out};
         args.insert(args.end(), deck.options.begin(), deck.options.end());
         const Outcome run = torvik(args);
-        EXPECT_EQ(run.status, 0) << run.messages;
-        EXPECT_EQ(testutil::readBytes(out), base(deck.records)) << run.messages;
+        EXPECT_EQ(run.status, deck.status) << run.messages;
+        if (deck.records.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(out));
+            EXPECT_EQ(run.messages, deck.said.front());
+        } else {
+            EXPECT_EQ(testutil::readBytes(out), base(deck.records)) << run.messages;
+        }
         for (const auto& line : deck.said)
             EXPECT_NE(run.messages.find(line), std::string::npos) << run.messages;
+        // Nothing swallowed the file.
+        EXPECT_EQ(run.messages.find("Целият файл"), std::string::npos) << run.messages;
     }
 }
 
@@ -189,17 +211,6 @@ TEST(DecksFromPeers, ACyrillicFirstColumnIsBulgarian) {
 TEST(DecksFromPeers, HtmlNamesOfLatinLettersAreTheLetters) {
     EXPECT_EQ(exchange::htmlToText("caf&eacute; &Agrave; &yuml; &times; &Eacute"),
               "café À ÿ × &Eacute");
-}
-
-// Mnemosyne's own package is a ZIP of XML: refused with a message, nothing written.
-TEST(DecksFromPeers, MnemosynesPackageIsRefusedWritingNothing) {
-    SKIP_WITHOUT_PROGRAM();
-    testutil::TempDir dir;
-    const std::string out = dir.file("new.DBT");
-    const Outcome run = torvik({"--import", kPeers + "mnemosyne.cards", out});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.messages, "Внасянето не успя: Файлът не е текст: нулев байт на ред 1\n");
-    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 // Bases that go out through an export and come back through the import: every

@@ -1,4 +1,5 @@
 #include "exchange/CsvReader.h"
+#include "exchange/CsvSource.h"
 #include "exchange/Html.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,89 @@ TEST(CsvHeader, AOneLineDeckWithSemicolonsBetweenItsCardsIsSplitThere) {
     const auto rows = exchange::parseCsv("dog\tкуче;\"c;t\"\tкотка;", '\t', ';');
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].fields, (std::vector<std::string>{"c;t", "котка"}));
+}
+
+// A text on one line has its separator and card separator guessed together;
+// a separator that is said or given stays, and every other text keeps the
+// guess it had.
+TEST(CsvHeader, AOneLineDecksTwoSeparatorsAreGuessedTogether) {
+    struct Case {
+        const char* name;
+        const char* path;
+        std::string text;
+        std::optional<char> separator, card; // given
+        char expectedSeparator, expectedCard;
+        std::size_t records;
+    };
+    const std::string quizlet = "dog|куче, пес#café|кафене#The cat is on the table.|Котката е на "
+                                "масата.#her|ѝ#pear|";
+    const Case cases[] = {
+        {"Quizlet's custom marks", "q.txt", quizlet, {}, {}, '|', '#', 5},
+        {"TAB and ';'", "q.txt", "dog\tкуче;cat\tкотка;", {}, {}, '\t', ';', 2},
+        {"comma and ';'", "q.txt", "dog,куче;cat,котка;sun,слънце", {}, {}, ',', ';', 3},
+        {"TAB and '#'", "q.txt", "dog\tкуче#cat\tкотка\r\n", {}, {}, '\t', '#', 2},
+        {"comma and '/'", "q.txt", "dog,куче/cat,котка/sun,слънце", {}, {}, ',', '/', 3},
+        {"TAB between the cards", "q.txt", "dog|куче\tcat|котка", {}, {}, '|', '\t', 2},
+        {"a quoted card mark is text", "q.txt", "\"a#b\"|x#c|d", {}, {}, '|', '#', 2},
+        {"a separator given", "q.txt", quizlet, '|', {}, '|', '#', 5},
+        {"a card separator given", "q.txt", quizlet, {}, '#', '|', '#', 5},
+        {"a given pair is taken as it is", "q.txt", quizlet, ',', '#', ',', '#', 5},
+        // Anki's header says the separator: a record on each line.
+        {"the header's separator", "q.txt", "#separator:|\na|b#c|d", {}, {}, '|', 0, 1},
+        {"TAB by the file's name", "q.tsv", "dog\tкуче#cat\tкотка", {}, {}, '\t', '#', 2},
+        {"TAB by the file's name kept", "q.tsv", "a|b#c|d", {}, {}, '\t', 0, 1},
+        // Nothing to guess.
+        {"an ordinary CSV", "q.csv", "English,Bulgarian\ndog,куче\ncat,котка\n", {}, {}, ',', 0, 3},
+        {"several lines", "q.txt", "dog\tкуче;cat\tкотка\nsun\tслънце\n", {}, {}, '\t', 0, 2},
+        {"one record with commas", "q.csv", "dog,куче, пес,дог", {}, {}, ',', 0, 1},
+        {"a comma beside a blank ends no card", "q.csv", "dog;куче, пес;дог", {}, {}, ';', 0, 1},
+        {"nor between TABs", "q.txt", "dog\tкуче, пес\tдог\n", {}, {}, '\t', 0, 1},
+        {"a sentence", "q.txt", "I came, I saw, I conquered.", {}, {}, ',', 0, 1},
+        {"one card", "q.txt", "dog|куче", {}, {}, ',', 0, 1},
+        {"a card without its separator", "q.txt", "dog|куче#cat#sun|слънце", {}, {}, ',', 0, 1},
+        {"a card with two", "q.txt", "dog|куче#cat|котка|коте#sun|слънце", {}, {}, ',', 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const exchange::CsvSource source =
+            exchange::readCsvSource(c.path, c.text, nullptr, c.separator, c.card);
+        EXPECT_EQ(source.choice.separator, c.expectedSeparator);
+        EXPECT_EQ(source.choice.cardSeparator, c.expectedCard);
+        EXPECT_EQ(source.rows.count, c.records);
+    }
+    const auto rows = exchange::parseCsv("\"a#b\"|x#c|d", '|', '#');
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].fields, (std::vector<std::string>{"a#b", "x"}));
+}
+
+// One record that looks like many cards is warned of; one card is not.
+TEST(CsvHeader, ARecordThatLooksLikeManyCardsIsWarnedOf) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string warning;
+    };
+    const std::string swallowed = "Целият файл е един запис с %1: може би картите са разделени "
+                                  "с друг знак (--card-separator или „Между картите“)";
+    const auto with = [&](const char* fields) {
+        return swallowed.substr(0, swallowed.find("%1")) + fields +
+               swallowed.substr(swallowed.find("%1") + 2);
+    };
+    const Case cases[] = {
+        {"many fields", "a,b,c,d,e,f,g", with("7 полета")},
+        {"a mark between cards", "dog|куче, пес#cafe|кафене#sun#her|и#pear|", with("2 полета")},
+        {"one field", "dog|куче#cat#sun|слънце#one|едно#two|две", with("едно поле")},
+        {"more text than a card holds", "a," + std::string(1000, 'x'), with("2 полета")},
+        {"commas between the words of a card", "dog,куче, пес, псе, кученце, песик", ""},
+        {"a short card", "dog|куче#cat", ""},
+        {"a card of a thousand bytes", "a," + std::string(998, 'x'), ""},
+        {"two records", "a|b|c|d|e\nf|g|h|i|j\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const exchange::CsvSource source = exchange::readCsvSource("deck.txt", c.text);
+        EXPECT_EQ(exchange::swallowedWarning(source.rows), c.warning);
+    }
 }
 
 TEST(HtmlFields, TagsGoEntitiesAreDecodedAndSoundsDropped) {

@@ -3,7 +3,8 @@
 // parses to the same records. The import's reading one record at a time
 // agrees with the parse of all records: the same summary for the guess and
 // the preview, the same base for any choice of columns (or both refused),
-// and it holds at most six times the text on the heap. Any question table
+// and it holds at most six times the text on the heap. A one-line deck's
+// guessed pair of separators reads cards of two fields. Any question table
 // written as TSV reads back as the first five fields of its exported rows,
 // byte for byte.
 #include "FuzzSupport.h"
@@ -125,6 +126,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK_EQ(rows.counters[c - 3], ints + others == 0 || ints > others);
         }
     }
+
+    // A pair of separators guessed for a deck on one line reads two cards at
+    // least, each of a term and a definition; the warning of a record that
+    // swallows a deck takes any records.
+    if (const auto pair = exchange::detectOneLineSeparators(in[1])) {
+        FUZZ_CHECK(pair->separator != pair->card);
+        const auto cards = exchange::parseCsv(in[1], pair->separator, pair->card);
+        FUZZ_CHECK(cards.size() >= 2);
+        for (const auto& card : cards)
+            FUZZ_CHECK_EQ(card.fields.size(), 2u);
+    }
+    if (wholeError.empty()) (void)exchange::swallowedWarning(rows);
 
     // A table of any bytes through TSV and back.
     base::Grid table;

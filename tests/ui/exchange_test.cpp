@@ -188,6 +188,7 @@ TEST_F(CommandLine, FailuresSayWhatFailedAndWriteNothing) {
     writeBytes(file("bad.kvtml"), "<kvtml version=\"2.0\"><entries><entry></kvtml>");
     writeBytes(file("v3.kvtml"), "<kvtml version=\"3.0\"><e><o>a</o></e></kvtml>");
     writeBytes(file("binary.csv"), std::string("PK\x03\x04\0\0", 6));
+    writeBytes(file("nul.csv"), std::string("PK\0\0", 4));
     writeBytes(file("cp1251.csv"), cp("куче,dog\n"));
     struct Case {
         std::string args;
@@ -206,6 +207,9 @@ TEST_F(CommandLine, FailuresSayWhatFailedAndWriteNothing) {
         {"--import " + quoted(file("v3.kvtml")) + " " + quoted(file("o.DBT")), 1,
          "Внасянето не успя: Поддържа се само kvtml версия 1 и 2, а файлът е версия „3.0“\n"},
         {"--import " + quoted(file("binary.csv")) + " " + quoted(file("o.DBT")), 1,
+         "Внасянето не успя: Файлът е архив ZIP, а не пакет на Anki: внасят се речници kvtml, "
+         "текст CSV или TSV и пакети на Anki (.apkg)\n"},
+        {"--import " + quoted(file("nul.csv")) + " " + quoted(file("o.DBT")), 1,
          "Внасянето не успя: Файлът не е текст: нулев байт на ред 1\n"},
         {"--import " + quoted(file("cp1251.csv")) + " " + quoted(file("o.DBT")) +
              " --encoding=utf-8",
@@ -577,18 +581,28 @@ TEST_F(CommandLine, AGivenSeparatorIsReadWithBeforeTheGuessFails) {
               cp("Words\t\t\t\t\t\r\ncat\tкотка, \"коте\t\t\t\t\r\nbig,\"x\t\t\t\t\t\r\n"));
 }
 
-// One record that holds a whole deck is said, with the way out.
+// A deck on one line is split at the marks that fit it; one record that
+// still holds a whole deck is said, with the way out.
 TEST_F(CommandLine, ARecordThatSwallowsTheFileIsSaid) {
     writeBytes(file("deck.txt"), "dog,куче|cat,котка|sun,слънце|one,едно|two,две|six,шест");
-    Outcome run = torvik("--import " + quoted(file("deck.txt")) + " " + quoted(file("a.DBT")));
+    Outcome run = torvik("--import " + quoted(file("deck.txt")) + " " + quoted(file("a.DBT")) +
+                         " --sentences");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("Целият файл"), std::string::npos) << run.err;
+    EXPECT_EQ(readBytes(file("a.DBT")).substr(0, 24), cp("dog\tкуче\t\t\t\t\r\ncat\tкотка\t"));
+    // The third card holds no '|': no pair of marks fits.
+    writeBytes(file("broken.txt"), "dog|куче, пес#cafe|кафене#sun#her|и#pear|");
+    run = torvik("--import " + quoted(file("broken.txt")) + " " + quoted(file("b.DBT")));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
-              "Целият файл е един запис с 7 полета: може би картите са разделени с друг знак "
+              "Целият файл е един запис с 2 полета: може би картите са разделени с друг знак "
               "(--card-separator или „Между картите“)");
-    run = torvik("--import " + quoted(file("deck.txt")) + " " + quoted(file("b.DBT")) +
-                 " '--card-separator=|' --sentences");
+    run = torvik("--import " + quoted(file("broken.txt")) + " " + quoted(file("c.DBT")) +
+                 " '--separator=|' '--card-separator=#' --sentences");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readBytes(file("b.DBT")).substr(0, 24), cp("dog\tкуче\t\t\t\t\r\ncat\tкотка\t"));
+    EXPECT_EQ(readBytes(file("c.DBT")),
+              cp("dog\tкуче, пес\t\t\t\t\r\ncafe\tкафене\t\t\t\t\r\nsun\t\t\t\t\t\r\n"
+                 "her\tи\t\t\t\t\r\npear\t\t\t\t\t\r\n"));
 }
 
 // A card separator given reads the text again in the encoding it was read

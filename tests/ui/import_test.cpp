@@ -221,6 +221,48 @@ TEST_F(ImportDialogTest, TheCardSeparatorSplitsAOneLineDeck) {
     EXPECT_EQ(dialog.choice().cardSeparator, ';');
 }
 
+// Quizlet's export with marks of the learner's own between term and
+// definition and between the cards: both guessed, shown, and the learner's
+// own choice taken; a record that swallows the deck is warned of.
+TEST_F(ImportDialogTest, AOneLineDecksOwnMarksAreGuessedAndTheLearnersChoiceWins) {
+    load("quizlet.txt", readBytes(TRAINER_TEST_DATA_DIR "/peers/quizlet-custom.txt"));
+    ui::ImportDialog dialog(source);
+    dialog.show();
+    ASSERT_TRUE(testutil::activate(&dialog));
+    EXPECT_EQ(dialog.SeparatorBox->currentText(), q("черта |"));
+    EXPECT_EQ(dialog.CardBox->currentText(), "#");
+    EXPECT_EQ(dialog.Status->text(), q("Записи: 5"));
+    // One sentence in five cards: no word list, no marker first.
+    EXPECT_EQ(cell(dialog, 0, 0), "dog");
+    EXPECT_EQ(cell(dialog, 0, 1), q("куче, пес"));
+    EXPECT_EQ(cell(dialog, 2, 1), q("Котката е на масата."));
+    EXPECT_EQ(cell(dialog, 4, 0), "pear");
+
+    const QString swallowed = q("Целият файл е един запис с 6 полета: може би картите са "
+                                "разделени с друг знак (--card-separator или „Между картите“)");
+    choose(dialog.CardBox, -3); // line ends only
+    EXPECT_EQ(dialog.CardBox->currentText(), q("нов ред"));
+    EXPECT_TRUE(dialog.Status->text().startsWith(q("Записи: 1\n") + swallowed))
+        << dialog.Status->text().toStdString();
+    EXPECT_EQ(cell(dialog, 1, 1), q("куче, пес#cafe")); // after the word list's marker
+    choose(dialog.CardBox, 3);
+    EXPECT_EQ(dialog.Status->text(), q("Записи: 5"));
+    EXPECT_EQ(dialog.choice().separator, '|');
+    EXPECT_EQ(dialog.choice().cardSeparator, '#');
+}
+
+TEST_F(ImportDialogTest, ARecordThatSwallowsTheDeckIsWarnedOfInThePreview) {
+    // The third card holds no '|': no pair of marks fits.
+    load("quizlet.txt", "dog|куче, пес#cafe|кафене#sun#her|и#pear|");
+    ui::ImportDialog dialog(source);
+    dialog.show();
+    ASSERT_TRUE(testutil::activate(&dialog));
+    EXPECT_EQ(dialog.CardBox->currentText(), q("нов ред"));
+    EXPECT_EQ(dialog.Status->text(),
+              q("Записи: 1\nЦелият файл е един запис с 2 полета: може би картите са разделени "
+                "с друг знак (--card-separator или „Между картите“)"));
+}
+
 // An Anki package shows its notes' fields as columns, their HTML made plain.
 TEST_F(ImportDialogTest, AnAnkiPackagesNotesArePreviewedAsColumns) {
     base::Grid table;
@@ -413,6 +455,16 @@ TEST_F(MenuImport, KvtmlHasItsColumnsChosenTooAndRefusedTextIsTold) {
     EXPECT_EQ(dialogs.take(), (QStringList{"open: " + kImportFilter, "columns",
                                            "message: " + q("Кавичките, отворени на ред 2, не са "
                                                            "затворени")}));
+    // Mnemosyne's own package: how its cards come in is said before any column is mapped.
+    std::filesystem::copy_file(TRAINER_TEST_DATA_DIR "/peers/mnemosyne.cards",
+                               file("mnemosyne.cards"));
+    dialogs.openAnswers.push_back(qpath(file("mnemosyne.cards")));
+    FormChoice->FileImport->trigger();
+    EXPECT_EQ(dialogs.take(),
+              (QStringList{"open: " + kImportFilter,
+                           "message: " + q("Файлът е пакет „.cards“ на Mnemosyne: картите му се "
+                                           "внасят като текст, изнесен от Mnemosyne с File > "
+                                           "Export, „Tab-separated text files“")}));
     dialogs.openAnswers.push_back(qpath(file("missing.csv")));
     FormChoice->FileImport->trigger();
     EXPECT_EQ(dialogs.take().last(), "error: Cannot open file \"" + qpath(file("missing.csv")) +
