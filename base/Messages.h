@@ -237,6 +237,8 @@ inline constexpr std::string_view kTargetEnglishCounter = "Брояч англ.:
 inline constexpr std::string_view kTargetBulgarianCounter = "Брояч бълг.:";
 inline constexpr std::string_view kPreview = "Първите записи, както ще бъдат внесени:";
 inline constexpr std::string_view kPreviewRecords = "Записи: %1";
+// After the count: the records that hold no text, which the import leaves out.
+inline constexpr std::string_view kPreviewEmptyLeftOut = " (и %1 празни, които не се внасят)";
 inline constexpr std::string_view kBaseKind = "Вид на базата:";
 inline constexpr std::string_view kKindWords = "списък с думи";
 inline constexpr std::string_view kKindSentences = "списък с изречения";

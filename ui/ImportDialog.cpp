@@ -10,6 +10,8 @@
 #include "ui/KvtmlReader.h"
 #include "ui/TextCodec.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -370,8 +372,12 @@ void ImportDialog::showPreview() {
     const exchange::CsvChoice c = choice();
     const std::size_t first = c.header ? 1 : 0;
     const auto& rows = *rows_;
-    const std::vector<exchange::CsvRow> shown(
-        rows.first.begin() + std::min(rows.first.size(), first), rows.first.end());
+    // Records without any text are not written, so they are not shown.
+    std::vector<exchange::CsvRow> shown;
+    for (std::size_t i = first; i < rows.first.size(); ++i)
+        if (std::any_of(rows.first[i].fields.begin(), rows.first[i].fields.end(),
+                        [](const std::string& f) { return !f.empty(); }))
+            shown.push_back(rows.first[i]);
     exchange::CsvChoice noHeader = c;
     noHeader.header = false;
     auto records = exchange::csvRecords(shown, noHeader);
@@ -389,8 +395,10 @@ void ImportDialog::showPreview() {
         Status->setText(qs(csv_->error));
         return;
     }
-    QString status = qs(base::fillIn(msg::kPreviewRecords,
-                                     {std::to_string(rows.size() - std::min(rows.size(), first))}));
+    const std::size_t withText = rows.withText - std::min(rows.withText, first);
+    QString status = qs(base::fillIn(msg::kPreviewRecords, {std::to_string(withText)}));
+    if (const std::size_t empty = rows.size() - std::min(rows.size(), first) - withText; empty > 0)
+        status += qs(base::fillIn(msg::kPreviewEmptyLeftOut, {std::to_string(empty)}));
     if (const std::string warning = exchange::swallowedWarning(rows); !warning.empty())
         status += u'\n' + qs(warning);
     if (const std::string left =

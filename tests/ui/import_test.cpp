@@ -205,6 +205,23 @@ TEST_F(ImportDialogTest, AnAnkiFilesHtmlIsCleanedUnlessTheLearnerSaysNot) {
     EXPECT_FALSE(dialog.choice().html);
 }
 
+// KWordQuiz saves a row of empty entries after the cards: the preview shows
+// and counts the cards the import writes, and says how many empty ones it leaves.
+TEST_F(ImportDialogTest, EmptyEntriesAreNeitherShownNorCountedAsRecords) {
+    writeBytes(dir.file("deck.kvtml"),
+               readBytes(TRAINER_TEST_DATA_DIR "/peers/kwordquiz-bg-first.kvtml"));
+    source = exchange::readImportSource(dir.file("deck.kvtml"), ui::kvtmlXml());
+    ui::ImportDialog dialog(source);
+    dialog.show();
+    ASSERT_TRUE(testutil::activate(&dialog));
+    EXPECT_EQ(dialog.Status->text(), q("Записи: 5 (и 15 празни, които не се внасят)"));
+    ASSERT_EQ(dialog.Preview->model()->rowCount(), 6); // the WORDS record and the five cards
+    EXPECT_EQ(cell(dialog, 1, 0), "cat");
+    EXPECT_EQ(cell(dialog, 5, 1), q("куче, пес"));
+    const std::string bytes = exchange::importBase(source, dialog.choice(), ui::kvtmlXml()).bytes;
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 6);
+}
+
 // Quizlet's ';' between the cards: guessed, shown, and changeable.
 TEST_F(ImportDialogTest, TheCardSeparatorSplitsAOneLineDeck) {
     load("quizlet.txt", "dog\tкуче;cat\tкотка;sun\tслънце");
