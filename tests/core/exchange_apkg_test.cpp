@@ -1,6 +1,7 @@
 // Anki's packages read by the import: the legacy and the newer collection,
 // and packages built to hurt (ZIP and zstd bombs, damaged and hostile
 // databases), all made here from Anki's documented schema.
+#include "AnkiPackages.h"
 #include "TestHelpers.h"
 
 #include "base/Cp1251.h"
@@ -13,59 +14,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-#include <zip.h>
-#include <zstd.h>
-
 #include <utility>
 #include <vector>
 
 namespace {
 
-// An SQLite database made by the statements, as its file's bytes.
-std::string database(const std::string& sql) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_int64 size = 0;
-    unsigned char* bytes = sqlite3_serialize(db, "main", &size, 0);
-    std::string out(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
-    sqlite3_free(bytes);
-    sqlite3_close(db);
-    return out;
-}
-
-// A ZIP of the named entries, deflated.
-std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* zip = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    zip_source_keep(target);
-    for (const auto& [name, bytes] : entries) {
-        zip_source_t* s = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
-        const zip_int64_t index = zip_file_add(zip, name.c_str(), s, ZIP_FL_OVERWRITE);
-        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
-    }
-    EXPECT_EQ(zip_close(zip), 0);
-    zip_stat_t st;
-    zip_source_stat(target, &st);
-    zip_source_open(target);
-    std::string out(static_cast<std::size_t>(st.size), '\0');
-    zip_source_read(target, out.data(), st.size);
-    zip_source_close(target);
-    zip_source_free(target);
-    return out;
-}
-
-std::string zstdOf(const std::string& bytes) {
-    std::string out(ZSTD_compressBound(bytes.size()), '\0');
-    out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3));
-    return out;
-}
+using testutil::sqliteDatabase;
+using testutil::zipOf;
+using testutil::zstdOf;
 
 // The notes table of the legacy collection (schema 11), with notes of the
 // given fields.
@@ -84,7 +40,7 @@ std::string legacyCollection(const std::vector<std::string>& notes) {
                "', 7, 0, 0, '', '" + quoted + "', '', 0, 0, '');";
         ++id;
     }
-    return database(sql);
+    return sqliteDatabase(sql);
 }
 
 std::string errorOf(const std::string& package) {
@@ -111,7 +67,7 @@ TEST(AnkiPackage, TheLegacyCollectionsNotesBecomeAnkisText) {
 // Newer Anki keeps the collection compressed with zstd beside a legacy one
 // that only asks for an update; the notes' field names are a table of their own.
 TEST(AnkiPackage, TheNewerCollectionIsReadFirstWithItsFieldNames) {
-    const std::string newer = database(
+    const std::string newer = sqliteDatabase(
         "CREATE TABLE notetypes (id integer not null primary key, name text not null, "
         "mtime_secs integer not null, usn integer not null, config blob not null);"
         "CREATE TABLE fields (ntid integer not null, ord integer not null, name text not null, "
@@ -144,7 +100,7 @@ TEST(AnkiPackage, TheNewerCollectionIsReadFirstWithItsFieldNames) {
 
 TEST(AnkiPackage, WhatIsNoPackageOrHurtsIsRefused) {
     const std::string zeros(16u << 20, '\0');
-    const std::string hostileView = database(
+    const std::string hostileView = sqliteDatabase(
         "CREATE VIEW notes AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
         "SELECT printf('%.*c', 1000, 'a') AS flds, 1 AS mid, x AS id FROM r;");
     struct Case {
@@ -162,7 +118,8 @@ TEST(AnkiPackage, WhatIsNoPackageOrHurtsIsRefused) {
          "Колекцията в пакета на Anki се разгъща на повече от 2 MB; такъв пакет не е колекция"},
         {"no database", zipOf({{"collection.anki2", std::string(4096, 'x')}}),
          "Това не е здрав пакет на Anki: file is not a database"},
-        {"a database without notes", zipOf({{"collection.anki2", database("CREATE TABLE t(x);")}}),
+        {"a database without notes",
+         zipOf({{"collection.anki2", sqliteDatabase("CREATE TABLE t(x);")}}),
          "Това не е здрав пакет на Anki: no such table: notes"},
         {"damaged zstd", zipOf({{"collection.anki21b", "\x28\xB5\x2F\xFD garbage"}}),
          "Това не е здрав пакет на Anki: Data corruption detected"},
