@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "base/FileStamp.h"
 #include "base/Messages.h"
+#include "base/Pages.h"
 #include "base/Text.h"
 
 #include <cctype>
@@ -291,6 +292,9 @@ std::string readRegularFile(const std::string& path, Links links) {
     if (st.st_size > kMaxReadBytes) throw refusal(msg::kTooLarge, actual, limit);
     std::string bytes;
     bytes.reserve(withSaveRoom(static_cast<std::size_t>(st.st_size)));
+    // The file's size, not the room kept for a save: no page is touched that
+    // a read would not touch.
+    faultInAhead(bytes.data(), static_cast<std::size_t>(st.st_size));
     char chunk[1 << 16];
     for (;;) {
         const ssize_t n = ::read(in.fd, chunk, sizeof chunk);
