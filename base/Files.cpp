@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "base/FileStamp.h"
 #include "base/Messages.h"
+#include "base/Pages.h"
 #include "base/Text.h"
 
 #include <cctype>
@@ -275,6 +276,9 @@ std::string readRegularFile(const std::string& path, Links links) {
     ReadableFile in(path, links == Links::Follow);
     std::string bytes;
     bytes.reserve(withSaveRoom(static_cast<std::size_t>(in.status().st_size)));
+    // The file's size, not the room kept for a save: no page is touched that
+    // a read would not touch.
+    faultInAhead(bytes.data(), static_cast<std::size_t>(in.status().st_size));
     char chunk[1 << 16];
     while (const std::size_t n = in.read(chunk, sizeof chunk))
         bytes.append(chunk, n);

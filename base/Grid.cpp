@@ -2,6 +2,7 @@
 
 #include "base/Cores.h"
 #include "base/LineList.h"
+#include "base/Pages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -143,6 +144,8 @@ Grid::Rows::Rows(const LineList& lines) : text_(lines.splitText()) {
     }
     // The lines are known, so their rows are found in stretches, one a thread.
     const std::size_t n = lines.count();
+    rows_.reserve(n + 1);
+    faultInAhead(rows_.data(), rows_.capacity() * sizeof(Row));
     rows_.resize(n + 1); // the header row and one a line
     const char* const data = text_->data();
     auto stretch = [&](std::size_t from, std::size_t to) {

@@ -1,13 +1,48 @@
 #include "base/LineList.h"
 
+#include "base/Cores.h"
 #include "base/Errors.h"
 #include "base/Files.h"
+#include "base/Pages.h"
+
+#include <algorithm>
+#include <thread>
 
 namespace base {
 
 LineList LineList::split(std::string_view text) {
     return split(std::string(text));
 }
+
+namespace {
+
+// Bytes a thread below which one thread is quicker than starting more.
+constexpr std::size_t kBytesPerThread = 4u << 20;
+
+// The stretches of `text` that threads split apart: each but the last ends
+// just after a line feed, so a line never spans two and each is split as the
+// whole text would be.
+std::vector<std::string_view> stretches(std::string_view text) {
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min(static_cast<std::size_t>(usableCores()), text.size() / kBytesPerThread), 1, 8);
+    std::vector<std::string_view> parts;
+    std::size_t from = 0;
+    for (std::size_t t = 1; t <= threads && from < text.size(); ++t) {
+        std::size_t to = text.size();
+        if (t < threads) {
+            const std::size_t lf = text.find('\n', std::max(from, text.size() * t / threads));
+            if (lf == std::string_view::npos)
+                to = text.size();
+            else
+                to = lf + 1;
+        }
+        parts.push_back(text.substr(from, to - from));
+        from = to;
+    }
+    return parts;
+}
+
+} // namespace
 
 LineList LineList::split(std::string&& text) {
     LineList list;
@@ -16,11 +51,52 @@ LineList LineList::split(std::string&& text) {
     // Made as a text that may change: a save rebuilds it in place.
     list.text_ = std::make_shared<std::string>(std::move(text));
     const std::string& whole = *list.text_;
-    // One line a line feed, as a rule; lines ended by a lone CR make it grow.
-    list.spans_.reserve(countLineFeeds(whole) + 1);
     const char* const data = whole.data();
-    forEachLine(whole, [&](std::string_view line) {
-        list.spans_.push_back({static_cast<std::size_t>(line.data() - data), line.size()});
+    const std::vector<std::string_view> parts = stretches(whole);
+    if (parts.size() <= 1) {
+        // One line a line feed, as a rule; lines ended by a lone CR make it grow.
+        list.spans_.reserve(countLineFeeds(whole) + 1);
+        forEachLine(whole, [&](std::string_view line) {
+            list.spans_.push_back({static_cast<std::size_t>(line.data() - data), line.size()});
+        });
+        return list;
+    }
+    // In parallel: each stretch counts its lines, then writes their places
+    // where the lines before it end. A NUL byte ends the text, so the stretches
+    // after the first that holds one have no lines.
+    const std::size_t n = parts.size();
+    std::vector<std::size_t> counts(n, 0);
+    std::vector<char> ended(n, 0);
+    auto inParallel = [n](const auto& each) {
+        std::vector<std::thread> workers;
+        for (std::size_t t = 1; t < n; ++t)
+            workers.emplace_back(each, t);
+        each(0);
+        for (auto& w : workers)
+            w.join();
+    };
+    inParallel([&](std::size_t t) {
+        ended[t] = parts[t].find('\0') != std::string_view::npos;
+        forEachLine(parts[t], [&](std::string_view) { ++counts[t]; });
+    });
+    std::vector<std::size_t> firsts(n, 0);
+    std::size_t total = 0;
+    bool nul = false;
+    for (std::size_t t = 0; t < n; ++t) {
+        if (nul) counts[t] = 0;
+        firsts[t] = total;
+        total += counts[t];
+        nul = nul || ended[t];
+    }
+    list.spans_.reserve(total);
+    faultInAhead(list.spans_.data(), total * sizeof(Span));
+    list.spans_.resize(total);
+    inParallel([&](std::size_t t) {
+        if (counts[t] == 0) return;
+        Span* out = list.spans_.data() + firsts[t];
+        forEachLine(parts[t], [&](std::string_view line) {
+            *out++ = {static_cast<std::size_t>(line.data() - data), line.size()};
+        });
     });
     return list;
 }

@@ -65,7 +65,6 @@ TFormEditData::TFormEditData() {
     numbers->setFixedWidth(StringGrid1.colWidth(0));
     StringGrid1View->setVerticalHeader(numbers);
     StringGrid1Model = new ui::GridModel(StringGrid1, this);
-    StringGrid1View->setModel(StringGrid1Model);
     auto* delegate = new ui::CellDelegate({[this](QEvent* event) { return windowKey(event); },
                                            [this] { History->pasteComing(); },
                                            [this] { StringGrid1KeyPress(); }},
@@ -113,27 +112,7 @@ TFormEditData::TFormEditData() {
     connect(StringGrid1Model, &QAbstractItemModel::modelReset, this, [this] {
         // A base loaded from outside: the steps referred to another one.
         if (!History->reloading()) History->forget();
-        applyLayout();
-        setInitialCell();
     });
-    // A save that changed no row or cell: the view and the layout as after a
-    // reset, without one (a reset lays out every row again); the rows' heights
-    // stay as the grid has them unless one was resized since its layout.
-    connect(StringGrid1Model, &ui::GridModel::savedInPlace, this, [this] {
-        StringGrid1View->reset();
-        applyLayout();
-        setInitialCell();
-    });
-    connect(StringGrid1View->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (!current.isValid()) return;
-                History->breakTyping();
-                // The view opens the cell editor in every new current cell.
-                if (!settingInitialCell_)
-                    StringGrid1SelectCell(ui::GridModel::gridCol(current),
-                                          ui::GridModel::gridRow(current));
-            });
-
     // The buttons lie over the right-hand part of the grid.
     ButtonWrite = ui::place<QPushButton>(this, "ButtonWrite", 726, 288, 51, 25, qs(msg::kWrite));
     ButtonWrite->setToolTip(qs(msg::kWriteHint));
@@ -160,7 +139,38 @@ TFormEditData::TFormEditData() {
     connect(ButtonTranscribe, &QPushButton::clicked, this,
             ui::guardedHandler(this, &TFormEditData::ButtonTranscribeClick));
     createSearchPanel();
+}
+
+void TFormEditData::attachModel() {
+    if (modelAttached_) return;
+    modelAttached_ = true;
+    // The rows start at the height a load gives them, as after a reset.
+    StringGrid1View->verticalHeader()->setDefaultSectionSize(base::Grid::kLoadedRowHeight);
+    StringGrid1View->setModel(StringGrid1Model);
+    // After the grid's own handling of a reset, which forgets the current cell.
+    connect(StringGrid1Model, &QAbstractItemModel::modelReset, this, [this] {
+        applyLayout();
+        setInitialCell();
+    });
+    // A save that changed no row or cell: the view and the layout as after a
+    // reset, without one (a reset lays out every row again); the rows' heights
+    // stay as the grid has them unless one was resized since its layout.
+    connect(StringGrid1Model, &ui::GridModel::savedInPlace, this, [this] {
+        StringGrid1View->reset();
+        applyLayout();
+        setInitialCell();
+    });
+    connect(StringGrid1View->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!current.isValid()) return;
+                History->breakTyping();
+                // The view opens the cell editor in every new current cell.
+                if (!settingInitialCell_)
+                    StringGrid1SelectCell(ui::GridModel::gridCol(current),
+                                          ui::GridModel::gridRow(current));
+            });
     applyLayout();
+    setInitialCell();
 }
 
 void TFormEditData::createSearchPanel() {
@@ -266,6 +276,12 @@ void TFormEditData::setInitialCell() {
     settingInitialCell_ = true;
     StringGrid1View->setCurrentIndex(StringGrid1Model->index(0, 0));
     settingInitialCell_ = false;
+}
+
+void TFormEditData::setVisible(bool visible) {
+    // While the window is still hidden, as a load lays out a hidden grid.
+    if (visible) attachModel();
+    QWidget::setVisible(visible);
 }
 
 void TFormEditData::showEvent(QShowEvent* event) {

@@ -76,6 +76,9 @@ public:
     // Runs the window's own keys (undo, redo, search) for any of its controls.
     bool windowKey(QEvent* event);
 
+    // Before the window is first shown, the grid gets its model.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -83,6 +86,9 @@ protected:
 
 private:
     void FormShow();
+    // Gives the grid its model: at the first showing, so a base loaded while
+    // the window was never shown costs the grid nothing.
+    void attachModel();
     void applyLayout();
     // Makes the first cell current without it counting as the user's choice.
     void setInitialCell();
@@ -97,6 +103,7 @@ private:
     // The rows' sections have the heights the grid gives them, as applyLayout
     // set them.
     bool rowsAsLaidOut_ = false;
+    bool modelAttached_ = false;
 
 public:
     // The cell editor open in the current cell, if any.

@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "base/Files.h"
 #include "base/LineList.h"
+#include "base/Pages.h"
 #include "base/PositionFile.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,61 @@ TEST(LineList, SplitsAtEveryLineEndAndStopsAtNul) {
 }
 
 // A split list keeps working the same once its lines are strings, copied, or added to.
+// A text of many megabytes is split by several threads in stretches: the
+// lines must be those of one pass over the whole text, whatever line end or
+// NUL byte falls near a stretch's edge.
+TEST(LineList, ALargeTextSplitsAsOnePassOverItWould) {
+    const char* const ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\r\n", "\n\n"};
+    std::string pattern;
+    for (int i = 0; i < 997; ++i) {
+        pattern.append(static_cast<std::size_t>(i * 7 % 61), static_cast<char>('a' + i % 26));
+        pattern += ends[i % std::size(ends)];
+    }
+    struct Case {
+        std::size_t bytes;
+        std::size_t nulAt; // npos: none
+    };
+    constexpr auto none = std::string::npos;
+    const Case cases[] = {
+        {24u << 20, none},       {(24u << 20) + 12345, none},
+        {(17u << 20) + 1, none}, {24u << 20, 9u << 20},
+        {24u << 20, 100},        {24u << 20, (24u << 20) - 1},
+        {(33u << 20) + 7, none},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        text.reserve(c.bytes);
+        while (text.size() < c.bytes)
+            text.append(pattern, 0, std::min(pattern.size(), c.bytes - text.size()));
+        if (c.nulAt != none) text[c.nulAt] = '\0';
+        std::vector<std::pair<std::size_t, std::size_t>> expected;
+        base::forEachLine(text, [&](std::string_view line) {
+            expected.emplace_back(static_cast<std::size_t>(line.data() - text.data()), line.size());
+        });
+        const base::LineList list = base::LineList::split(std::string_view(text));
+        ASSERT_EQ(list.count(), expected.size()) << c.bytes << " " << c.nulAt;
+        const char* const data = list.at(0).data() - expected[0].first;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const std::string_view line = list.at(static_cast<long long>(i));
+            ASSERT_EQ(static_cast<std::size_t>(line.data() - data), expected[i].first) << i;
+            ASSERT_EQ(line.size(), expected[i].second) << i;
+        }
+    }
+}
+
+// Pages brought in ahead keep what the block holds, up to its first and last
+// byte, however the block lies across the pages.
+TEST(Pages, FaultingInAheadKeepsTheBlocksBytes) {
+    std::vector<char> block((40u << 20) + 3);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<char>(i * 131 % 251);
+    const std::vector<char> before = block;
+    for (const std::size_t skip : {0, 1, 4095, 4097}) {
+        base::faultInAhead(block.data() + skip, block.size() - skip - 1);
+        ASSERT_TRUE(block == before) << skip;
+    }
+}
+
 TEST(LineList, ASplitListCopiedAndAddedToKeepsItsLines) {
     base::LineList list = base::LineList::split(std::string("a\r\nbb\rccc\n"));
     const base::LineList copy = list;

@@ -80,6 +80,22 @@ TEST_F(EditDataTest, ShowingDisablesDeleteAndHidesWrite) {
         "    2 ");
 }
 
+// The base was loaded at the start while the editor was hidden; opened
+// from the menu, the editor's first cell is current with its editor open and
+// holding the keyboard, so typing replaces the cell's text at once.
+TEST_F(EditDataTest, TheFirstOpeningGivesTheFirstCellTheKeyboard) {
+    ASSERT_NE(cellEditor(), nullptr);
+    // The control the window gives the keyboard to as it becomes active.
+    EXPECT_EQ(FormEditData->focusWidget(), cellEditor());
+    exposed();
+    EXPECT_EQ(QApplication::focusWidget(), cellEditor());
+    testutil::typeKeys(FormEditData, QStringLiteral("xy"));
+    QApplication::processEvents();
+    EXPECT_EQ(grid().cell(1, 1), "xy");
+    EXPECT_EQ(FormEditData->StringGrid1View->verticalHeader()->sectionSize(0),
+              base::Grid::kLoadedRowHeight);
+}
+
 TEST_F(EditDataTest, EnterInTheBoxWritesTheRememberedCell) {
     selectCell(2, 2);
     EXPECT_EQ(FormEditData->Edit1->text(), q("бе"));
