@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -19,7 +18,6 @@ constexpr std::size_t kBytesPerThread = 4u << 20;
 } // namespace
 
 void faultInAhead(void* data, std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
     const std::size_t threads = std::clamp<std::size_t>(
         std::min(static_cast<std::size_t>(usableCores()), bytes / kBytesPerThread), 1, 8);
     if (threads < 2) return;
@@ -29,13 +27,23 @@ void faultInAhead(void* data, std::size_t bytes) {
     const std::uintptr_t last = (begin + bytes) & ~(page - 1);
     if (last <= first) return;
     const std::uintptr_t pages = (last - first) / page;
+    // Each page is written once, so it faults in as for the caller's own
+    // write. A fault holds only the lock of the one mapping it falls in, while
+    // madvise(MADV_POPULATE_WRITE) holds the process's whole memory map for
+    // its range: the main thread's own maps (Qt loading its libraries as the
+    // program starts) would wait behind it.
     auto stretch = [&](std::size_t t) {
         const std::uintptr_t from = first + pages * t / threads * page;
         const std::uintptr_t to = first + pages * (t + 1) / threads * page;
-        // Only fresh or present pages of the caller's own block: their bytes
-        // do not change, the ones not yet there read as zero either way.
-        if (to > from)
-            (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+        // A compare-exchange of zero for zero, whose locked write leaves the
+        // byte as it is, on pages of the caller's own block only. Volatile,
+        // as compilers may turn a write that changes nothing (an OR with zero)
+        // into a read, which would fault in a shared page of zeros instead.
+        for (std::uintptr_t at = from; at < to; at += page) {
+            unsigned char zero = 0;
+            (void)__atomic_compare_exchange_n(reinterpret_cast<volatile unsigned char*>(at), &zero,
+                                              0, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+        }
     };
     std::vector<std::thread> workers;
     for (std::size_t t = 1; t < threads; ++t)
@@ -43,10 +51,6 @@ void faultInAhead(void* data, std::size_t bytes) {
     stretch(0);
     for (auto& w : workers)
         w.join();
-#else
-    (void)data;
-    (void)bytes;
-#endif
 }
 
 } // namespace base

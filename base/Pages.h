@@ -10,8 +10,9 @@ namespace base {
 
 // Brings the pages inside the `bytes` at `data` (a block the caller owns) into
 // memory ahead of their first write, the work shared by up to usableCores()
-// threads. Their content stays as it is. Small blocks are left as they are;
-// a system that cannot do it leaves the pages to fault as they are written.
+// threads, each page written once as the caller would write it. Their content
+// stays as it is. Small blocks, and a process with one core, are left as they
+// are.
 void faultInAhead(void* data, std::size_t bytes);
 
 } // namespace base

@@ -1,5 +1,6 @@
 #include "TestHelpers.h"
 
+#include "base/Cores.h"
 #include "base/Errors.h"
 #include "base/Files.h"
 #include "base/LineList.h"
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,6 +106,30 @@ TEST(Pages, FaultingInAheadKeepsTheBlocksBytes) {
         base::faultInAhead(block.data() + skip, block.size() - skip - 1);
         ASSERT_TRUE(block == before) << skip;
     }
+}
+
+// The process's resident bytes: a page only read would map the shared zero
+// page, which does not count, so only pages written in count here.
+std::size_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// The pages of a fresh block are in memory, as written pages, before the
+// caller writes any.
+TEST(Pages, FaultingInAheadMakesAFreshBlocksPagesResident) {
+    if (base::usableCores() < 2) GTEST_SKIP() << "one thread writes its pages as it goes";
+    constexpr std::size_t kBytes = 32u << 20;
+    void* block =
+        ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    const std::size_t before = residentBytes();
+    base::faultInAhead(block, kBytes);
+    const std::size_t after = residentBytes();
+    EXPECT_GE(after, before + kBytes - kBytes / 16);
+    ::munmap(block, kBytes);
 }
 
 TEST(LineList, ASplitListCopiedAndAddedToKeepsItsLines) {
