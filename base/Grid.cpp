@@ -611,4 +611,65 @@ LineList Grid::becomeSaved(const SavePlan& plan, std::vector<LineList::Span> roo
     return LineList::ofSpans(text_, std::move(spans));
 }
 
+// The rows are counted in stretches, one a thread, by their loaded field
+// ends; the changed rows then correct the counts at and after them.
+std::vector<int> Grid::textRowsUpTo(const std::vector<int>& rows) const {
+    std::vector<int> counts(rows.size(), 0);
+    const std::size_t n = rows_.size() - 1;
+    if (rows.empty() || n == 0) return counts;
+    const auto last = [&](std::size_t i) {
+        return std::clamp<std::size_t>(static_cast<std::size_t>(std::max(rows[i], 0)), 0, n);
+    };
+    const std::size_t threads =
+        std::clamp<std::size_t>(std::min<std::size_t>(static_cast<std::size_t>(usableCores()),
+                                                      last(rows.size() - 1) / kLinesPerThread),
+                                1, 8);
+    // Stretch t covers rows [1 + end * t / threads, 1 + end * (t + 1) / threads).
+    const std::size_t end = last(rows.size() - 1);
+    std::vector<int> totals(threads, 0);
+    auto stretch = [&](std::size_t t) {
+        const std::size_t from = 1 + end * t / threads, to = 1 + end * (t + 1) / threads;
+        auto i = static_cast<std::size_t>(
+            std::lower_bound(rows.begin(), rows.end(), static_cast<int>(from)) - rows.begin());
+        int count = 0;
+        for (std::size_t r = from; r < to; ++r) {
+            count += rows_[r].end.back() > kFieldCount - 1;
+            for (; i < rows.size() && last(i) == r; ++i)
+                counts[i] = count;
+        }
+        totals[t] = count;
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t)
+        workers.emplace_back(stretch, t);
+    stretch(0);
+    for (auto& w : workers)
+        w.join();
+    // Each count so far is within its stretch: the stretches before it are added.
+    std::vector<int> before(threads, 0);
+    for (std::size_t t = 1; t < threads; ++t)
+        before[t] = before[t - 1] + totals[t - 1];
+    std::vector<std::pair<std::size_t, int>> changes; // row, text now less text loaded
+    for (const auto& [row, fields] : edits_) {
+        if (row < 1) continue;
+        const auto r = static_cast<std::size_t>(row);
+        const int change = static_cast<int>(anyText(fields)) -
+                           static_cast<int>(rows_[r].end.back() > kFieldCount - 1);
+        if (change != 0) changes.emplace_back(r, change);
+    }
+    std::sort(changes.begin(), changes.end());
+    std::size_t c = 0, t = 0;
+    int changed = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t r = last(i);
+        if (r == 0) continue;
+        while (t + 1 < threads && r >= 1 + end * (t + 1) / threads)
+            ++t;
+        for (; c < changes.size() && changes[c].first <= r; ++c)
+            changed += changes[c].second;
+        counts[i] += before[t] + changed;
+    }
+    return counts;
+}
+
 } // namespace base

@@ -94,6 +94,9 @@ public:
     std::string recordLine(int row) const;
     // True when any of columns 1-6 of the row holds text.
     bool rowHasText(int row) const;
+    // For each of `rows` (ascending): how many data rows among 1..that row
+    // hold text (the rows a save keeps), counted in one pass over the rows.
+    std::vector<int> textRowsUpTo(const std::vector<int>& rows) const;
 
     // The file the table was loaded from, as it was then; every load forgets
     // it, and a load from a file sets it afterwards.

@@ -47,28 +47,36 @@ TrackedRows::Handle TrackedRows::track(int row) {
 
 TrackedRows::SavePlan TrackedRows::planSave(const Grid& table) {
     dropExpired();
-    SavePlan plan;
-    int kept = 0; // saved rows among 1..scanned
-    int scanned = 0;
-    auto keptUpTo = [&](int row) {
-        for (; scanned < row && scanned + 1 < table.rowCount(); ++scanned)
-            kept += isSavedRow(table, scanned + 1);
-        return kept;
-    };
+    // A row's place after the save is the number of saved rows up to it (up to
+    // the row before it for a row left out): one count over the table for all.
+    std::vector<Handle> handles;
+    handles.reserve(rows_.size());
+    std::vector<bool> leaves;
+    leaves.reserve(rows_.size());
+    std::vector<int> upTo;
+    upTo.reserve(rows_.size());
     for (const auto& w : rows_) {
         Handle h = w.lock();
+        const bool left = h->inTable && h->row != 0 && !isSavedRow(table, h->row);
+        upTo.push_back(left ? h->row - 1 : h->row);
+        leaves.push_back(left);
+        handles.push_back(std::move(h));
+    }
+    const std::vector<int> kept = table.textRowsUpTo(upTo);
+    SavePlan plan;
+    plan.rows.reserve(handles.size());
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        Handle& h = handles[i];
         Row after = *h;
-        if (!h->inTable) {
-            after.row = keptUpTo(h->row);
-        } else if (h->row == 0) {
+        if (h->inTable && h->row == 0) {
             // The header row stays.
-        } else if (isSavedRow(table, h->row)) {
-            after.row = keptUpTo(h->row);
-        } else {
+        } else if (leaves[i]) {
             after.inTable = false;
-            after.row = keptUpTo(h->row - 1);
+            after.row = kept[i];
             for (int c = 1; c <= kFieldCount; ++c)
                 after.cells[static_cast<std::size_t>(c - 1)] = table.cell(c, h->row);
+        } else {
+            after.row = kept[i];
         }
         plan.rows.emplace_back(std::move(h), std::move(after));
     }

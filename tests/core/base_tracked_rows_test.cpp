@@ -122,4 +122,60 @@ TEST(TrackedRows, AFailedSaveChangesNothing) {
     EXPECT_NE(rows.track(2), b) << "after clear, rows are tracked afresh";
 }
 
+// A table large enough to be counted in several stretches: loaded empty rows,
+// rows cleared and rows given text since the load, on and beside the
+// stretches' edges. Every tracked row keeps its record or, left out, its
+// place among the saved rows.
+TEST(TrackedRows, ALargeTableFollowsEveryTrackedRowThroughASave) {
+    constexpr int kRows = 350000;
+    std::string text;
+    for (int r = 1; r <= kRows; ++r)
+        text += r % 997 == 0 ? "\n" : "w" + std::to_string(r) + "\n";
+    Grid table;
+    table.load(text);
+    for (const int r : {2, 116667, 116668, 233333, 233334, kRows})
+        table.setCell(1, r, ""); // cleared: left out
+    for (const int r : {997, 116649, 349947})
+        table.setCell(3, r, "x"); // an empty row given text: kept
+    std::vector<int> tracked;
+    for (int r = 1; r <= kRows; r += 4999)
+        tracked.push_back(r);
+    for (const int r : {2, 3, 997, 998, 116666, 116667, 116668, 116669, 233333, 233334, 233335,
+                        349947, kRows - 1, kRows})
+        tracked.push_back(r);
+    TrackedRows rows;
+    std::vector<std::pair<TrackedRows::Handle, std::string>> handles;
+    for (const int r : tracked)
+        handles.emplace_back(rows.track(r), table.recordLine(r));
+    std::vector<int> savedUpTo(kRows + 1, 0);
+    for (int r = 1; r <= kRows; ++r)
+        savedUpTo[r] = savedUpTo[r - 1] + (table.rowHasText(r) ? 1 : 0);
+
+    std::vector<std::pair<int, bool>> expected; // the row after the save, in the table
+    for (const int r : tracked)
+        expected.emplace_back(table.rowHasText(r) ? savedUpTo[r] : savedUpTo[r - 1],
+                              table.rowHasText(r));
+    save(rows, table);
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        const auto& [handle, line] = handles[i];
+        SCOPED_TRACE("row " + std::to_string(tracked[i]));
+        EXPECT_EQ(handle->inTable, expected[i].second);
+        EXPECT_EQ(handle->row, expected[i].first);
+        if (handle->inTable) {
+            EXPECT_EQ(table.recordLine(handle->row), line);
+        }
+    }
+}
+
+TEST(TrackedRows, TextRowsAreCountedUpToEachRowAsked) {
+    Grid table;
+    table.load("a\n\nc\n\ne\n");
+    table.setCell(2, 2, "b"); // given text
+    table.setCell(1, 3, "");  // cleared
+    // Rows with text: 1, 2, 5.
+    EXPECT_EQ(table.textRowsUpTo({-1, 0, 1, 2, 2, 3, 4, 5, 9}),
+              (std::vector<int>{0, 0, 1, 2, 2, 2, 2, 3, 3}));
+    EXPECT_TRUE(table.textRowsUpTo({}).empty());
+}
+
 } // namespace
