@@ -156,12 +156,7 @@ Grid::Rows::Rows(const LineList& lines) : text_(lines.splitText()) {
     };
     const std::size_t threads = std::clamp<std::size_t>(
         std::min<std::size_t>(static_cast<std::size_t>(usableCores()), n / kLinesPerThread), 1, 8);
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < threads; ++t)
-        workers.emplace_back(stretch, n * t / threads, n * (t + 1) / threads);
-    stretch(0, n / threads);
-    for (auto& w : workers)
-        w.join();
+    onThreads(threads, [&](std::size_t t) { stretch(n * t / threads, n * (t + 1) / threads); });
 }
 
 void Grid::load(std::string fileText) {
@@ -285,12 +280,7 @@ void moveStretch(char* data, std::uint64_t to, std::uint64_t from, std::size_t s
             std::memmove(data + to + begin, data + from + begin, end - begin);
         }
     };
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < threads; ++t)
-        workers.emplace_back(part, t);
-    part(0);
-    for (auto& w : workers)
-        w.join();
+    onThreads(threads, part);
 }
 
 } // namespace
@@ -388,12 +378,7 @@ Grid::SavePlan Grid::planSave() const {
         planRows(parts[t], plan.edits, from, 1 + n * (t + 1) / threads,
                  static_cast<std::size_t>(e - plan.edits.begin()));
     };
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < threads; ++t)
-        workers.emplace_back(stretch, t);
-    stretch(0);
-    for (auto& w : workers)
-        w.join();
+    onThreads(threads, stretch);
     for (const SavePlan& part : parts) {
         for (SavePiece piece : part.pieces) {
             piece.to += plan.size;
@@ -570,12 +555,8 @@ LineList Grid::becomeSaved(const SavePlan& plan, std::vector<LineList::Span> roo
         const std::size_t threads = std::clamp<std::size_t>(
             std::min<std::size_t>(static_cast<std::size_t>(usableCores()), n / kLinesPerThread), 1,
             8);
-        std::vector<std::thread> workers;
-        for (std::size_t t = 1; t < threads; ++t)
-            workers.emplace_back(stretch, 1 + n * t / threads, 1 + n * (t + 1) / threads);
-        stretch(1, 1 + n / threads);
-        for (auto& w : workers)
-            w.join();
+        onThreads(threads,
+                  [&](std::size_t t) { stretch(1 + n * t / threads, 1 + n * (t + 1) / threads); });
     } else {
         spans.clear();
         spans.reserve(plan.saved);
@@ -639,12 +620,7 @@ std::vector<int> Grid::textRowsUpTo(const std::vector<int>& rows) const {
         }
         totals[t] = count;
     };
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < threads; ++t)
-        workers.emplace_back(stretch, t);
-    stretch(0);
-    for (auto& w : workers)
-        w.join();
+    onThreads(threads, stretch);
     // Each count so far is within its stretch: the stretches before it are added.
     std::vector<int> before(threads, 0);
     for (std::size_t t = 1; t < threads; ++t)

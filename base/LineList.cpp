@@ -67,14 +67,7 @@ LineList LineList::split(std::string&& text) {
     const std::size_t n = parts.size();
     std::vector<std::size_t> counts(n, 0);
     std::vector<char> ended(n, 0);
-    auto inParallel = [n](const auto& each) {
-        std::vector<std::thread> workers;
-        for (std::size_t t = 1; t < n; ++t)
-            workers.emplace_back(each, t);
-        each(0);
-        for (auto& w : workers)
-            w.join();
-    };
+    auto inParallel = [n](const auto& each) { onThreads(n, each); };
     inParallel([&](std::size_t t) {
         ended[t] = parts[t].find('\0') != std::string_view::npos;
         forEachLine(parts[t], [&](std::string_view) { ++counts[t]; });

@@ -45,12 +45,7 @@ void faultInAhead(void* data, std::size_t bytes) {
                                               0, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
         }
     };
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < threads; ++t)
-        workers.emplace_back(stretch, t);
-    stretch(0);
-    for (auto& w : workers)
-        w.join();
+    onThreads(threads, stretch);
 }
 
 } // namespace base

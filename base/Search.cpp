@@ -339,12 +339,8 @@ SearchHit searchGrid(const Grid& grid, std::string_view text, int col, int row, 
              it != changed.end() && *it < to; ++it)
             p = searchCells(grid, matcher, cols, *it, start, move, p);
     };
-    std::vector<std::thread> workers;
-    for (int i = 1; i < threads; ++i)
-        workers.emplace_back(stretch, i);
-    stretch(0);
-    for (auto& w : workers)
-        w.join();
+    onThreads(static_cast<std::size_t>(threads),
+              [&](std::size_t i) { stretch(static_cast<int>(i)); });
     Partial all;
     for (const auto& p : parts)
         all = join(all, p);
