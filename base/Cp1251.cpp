@@ -200,7 +200,11 @@ std::string cp1251ToUtf8(std::string_view text) {
     return out;
 }
 
-std::string utf8ToCp1251(std::string_view text, int* lost) {
+namespace {
+
+// A UTF-8 text in Windows-1251; with `fold`, a letter the code page lacks
+// becomes its base letter where it has one.
+std::string toCp1251(std::string_view text, int* lost, bool fold) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -216,42 +220,34 @@ std::string utf8ToCp1251(std::string_view text, int* lost) {
         }
         i += length;
         const char byte = unicodeToCp1251(cp);
-        if (lost && byte == '?' && cp != '?') ++*lost;
-        out += byte;
-    }
-    return out;
-}
-
-std::string utf8ToCp1251Folded(std::string_view text, int* lost) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t cp = 0;
-        const std::size_t length = decodeAt(text, i, cp);
-        if (length == 0) {
-            if (lost) ++*lost;
-            out += '?';
-            ++i;
-            continue;
-        }
-        i += length;
-        const char byte = unicodeToCp1251(cp);
         if (byte != '?' || cp == '?') {
             out += byte;
             continue;
         }
-        // Combining marks (a stress mark over a vowel) leave their letter as it is.
-        if (cp >= 0x0300 && cp <= 0x036F) continue;
-        const auto* fold = std::lower_bound(std::begin(kFolds), std::end(kFolds), cp,
-                                            [](const Fold& f, char32_t c) { return f.cp < c; });
-        if (fold != std::end(kFolds) && fold->cp == cp) {
-            out += fold->text;
-            continue;
+        if (fold) {
+            // Combining marks (a stress mark over a vowel) leave their letter as it is.
+            if (cp >= 0x0300 && cp <= 0x036F) continue;
+            const auto* f = std::lower_bound(std::begin(kFolds), std::end(kFolds), cp,
+                                             [](const Fold& x, char32_t c) { return x.cp < c; });
+            if (f != std::end(kFolds) && f->cp == cp) {
+                out += f->text;
+                continue;
+            }
         }
         if (lost) ++*lost;
         out += '?';
     }
     return out;
+}
+
+} // namespace
+
+std::string utf8ToCp1251(std::string_view text, int* lost) {
+    return toCp1251(text, lost, false);
+}
+
+std::string utf8ToCp1251Folded(std::string_view text, int* lost) {
+    return toCp1251(text, lost, true);
 }
 
 bool utf8ToCp1251Exact(std::string_view text, std::string& out) {
