@@ -124,12 +124,15 @@ constexpr std::size_t kLinesPerThread = 100000;
 template <typename F>
 Grid::Rows::Rows(std::shared_ptr<const std::string> text, std::size_t lines, F&& eachLine)
     : text_(std::move(text)) {
-    const std::string& whole = *text_;
+    const std::string_view whole(*text_);
     rows_.reserve(lines + 1);
     rows_.emplace_back(); // the header row
-    eachLine(std::string_view(whole), [&](std::string_view line) {
+    bool saved = true;
+    eachLine(whole, [&](std::string_view line) {
         rows_.push_back(rowOf(static_cast<std::uint64_t>(line.data() - whole.data()), line));
+        saved = saved && standsAsSaved(rows_.back(), line, whole);
     });
+    asSaved_ = saved && textIsSaved(rows_, whole.size());
 }
 
 // One row a line end, as a rule; lines ended by a lone CR make it grow.
@@ -147,16 +150,40 @@ Grid::Rows::Rows(const LineList& lines) : text_(lines.splitText()) {
     rows_.reserve(n + 1);
     faultInAhead(rows_.data(), rows_.capacity() * sizeof(Row));
     rows_.resize(n + 1); // the header row and one a line
-    const char* const data = text_->data();
-    auto stretch = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            const std::string_view line = lines.at(static_cast<long long>(i));
-            rows_[i + 1] = rowOf(static_cast<std::uint64_t>(line.data() - data), line);
-        }
-    };
+    const std::string_view whole(*text_);
     const std::size_t threads = std::clamp<std::size_t>(
         std::min<std::size_t>(static_cast<std::size_t>(usableCores()), n / kLinesPerThread), 1, 8);
-    onThreads(threads, [&](std::size_t t) { stretch(n * t / threads, n * (t + 1) / threads); });
+    std::vector<char> saved(threads, 1); // one a thread, not bits: no two threads share a byte
+    auto stretch = [&](std::size_t t, std::size_t from, std::size_t to) {
+        bool all = true;
+        for (std::size_t i = from; i < to; ++i) {
+            const std::string_view line = lines.at(static_cast<long long>(i));
+            Row& row = rows_[i + 1];
+            row = rowOf(static_cast<std::uint64_t>(line.data() - whole.data()), line);
+            all = all && standsAsSaved(row, line, whole);
+        }
+        saved[t] = all;
+    };
+    onThreads(threads, [&](std::size_t t) { stretch(t, n * t / threads, n * (t + 1) / threads); });
+    asSaved_ = std::all_of(saved.begin(), saved.end(), [](char all) { return all != 0; }) &&
+               textIsSaved(rows_, whole.size());
+}
+
+// A row found in `line` of `text` holds text and stands there as the save
+// writes it: exactly five TABs (the sixth field ends at the line's end), then
+// CR LF.
+bool Grid::standsAsSaved(const Row& row, std::string_view line, std::string_view text) {
+    const std::uint64_t lineEnd = row.start + line.size();
+    return row.end[kFieldCount - 2] < line.size() && row.end.back() == line.size() &&
+           line.size() > kFieldCount - 1 && lineEnd + 2 <= text.size() && text[lineEnd] == '\r' &&
+           text[lineEnd + 1] == '\n';
+}
+
+// Rows that each stand as saved make up the whole text when the first begins
+// it and the last one's CR LF ends it: the lines between follow each other.
+bool Grid::textIsSaved(const std::vector<Row>& rows, std::size_t textSize) {
+    if (rows.size() < 2) return textSize == 0;
+    return rows[1].start == 0 && rows.back().start + rows.back().end.back() + 2 == textSize;
 }
 
 void Grid::load(std::string fileText) {
@@ -175,6 +202,7 @@ void Grid::load(Rows rows) {
     if (observer_) observer_->gridAboutToReset();
     text_ = std::move(rows.text_);
     rows_ = std::move(rows.rows_);
+    asSaved_ = rows.asSaved_;
     resetLayout();
     if (observer_) observer_->gridReset();
 }
@@ -355,6 +383,39 @@ void Grid::planRows(SavePlan& part, const std::vector<Edit>& edits, std::size_t 
     }
 }
 
+// A text as saved is written as it is but for the changed rows: the rows
+// between them are stretches of it, found from the rows' starts alone.
+void Grid::planAroundEdits(SavePlan& plan) const {
+    const std::size_t n = rows_.size() - 1;
+    std::size_t next = 1; // the first row not planned yet
+    auto asLoadedUpTo = [&](std::size_t end) {
+        if (next >= end) return;
+        const std::uint64_t from = rows_[next].start;
+        const std::uint64_t size = (end <= n ? rows_[end].start : text_->size()) - from;
+        plan.pieces.push_back({true, next, end - 1, from, plan.size, size});
+        plan.size += size;
+        plan.saved += end - next;
+    };
+    for (const Edit& edit : plan.edits) {
+        const auto r = static_cast<std::size_t>(edit.row);
+        asLoadedUpTo(r);
+        if (plan.pieces.empty() || plan.pieces.back().run)
+            plan.pieces.push_back({false, r, r, 0, plan.size, 0});
+        SavePiece& piece = plan.pieces.back();
+        piece.last = r;
+        next = r + 1;
+        if (!anyText(*edit.fields)) {
+            ++plan.dropped;
+            continue;
+        }
+        const std::uint64_t size = lineSizeOf(*edit.fields) + 2u;
+        piece.size += size;
+        plan.size += size;
+        ++plan.saved;
+    }
+    asLoadedUpTo(n + 1);
+}
+
 // The rows are planned in stretches, one a thread, and the stretches' pieces
 // joined where one ends as the next begins.
 Grid::SavePlan Grid::planSave() const {
@@ -366,6 +427,10 @@ Grid::SavePlan Grid::planSave() const {
     }
     std::sort(plan.edits.begin(), plan.edits.end(),
               [](const Edit& a, const Edit& b) { return a.row < b.row; });
+    if (asSaved_) {
+        planAroundEdits(plan);
+        return plan;
+    }
     const std::size_t n = rows_.size() - 1;
     const std::size_t threads = std::clamp<std::size_t>(
         std::min<std::size_t>(static_cast<std::size_t>(usableCores()), n / kLinesPerThread), 1, 8);
@@ -587,6 +652,7 @@ LineList Grid::becomeSaved(const SavePlan& plan, std::vector<LineList::Span> roo
     }
     rows_.resize(plan.saved + 1);
     rows_[0] = Row{};
+    asSaved_ = true;
     resetLayout();
     if (observer_) sameCells ? observer_->gridSavedInPlace() : observer_->gridReset();
     return LineList::ofSpans(text_, std::move(spans));
@@ -602,9 +668,11 @@ std::vector<int> Grid::textRowsUpTo(const std::vector<int>& rows) const {
         return std::clamp<std::size_t>(static_cast<std::size_t>(std::max(rows[i], 0)), 0, n);
     };
     const std::size_t threads =
-        std::clamp<std::size_t>(std::min<std::size_t>(static_cast<std::size_t>(usableCores()),
-                                                      last(rows.size() - 1) / kLinesPerThread),
-                                1, 8);
+        asSaved_ ? 1
+                 : std::clamp<std::size_t>(
+                       std::min<std::size_t>(static_cast<std::size_t>(usableCores()),
+                                             last(rows.size() - 1) / kLinesPerThread),
+                       1, 8);
     // Stretch t covers rows [1 + end * t / threads, 1 + end * (t + 1) / threads).
     const std::size_t end = last(rows.size() - 1);
     std::vector<int> totals(threads, 0);
@@ -620,7 +688,13 @@ std::vector<int> Grid::textRowsUpTo(const std::vector<int>& rows) const {
         }
         totals[t] = count;
     };
-    onThreads(threads, stretch);
+    if (asSaved_) {
+        // Every loaded row holds text.
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            counts[i] = static_cast<int>(last(i));
+    } else {
+        onThreads(threads, stretch);
+    }
     // Each count so far is within its stretch: the stretches before it are added.
     std::vector<int> before(threads, 0);
     for (std::size_t t = 1; t < threads; ++t)

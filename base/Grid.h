@@ -81,6 +81,7 @@ public:
         Rows(std::shared_ptr<const std::string> text, std::size_t lines, F&& eachLine);
         std::shared_ptr<const std::string> text_;
         std::vector<Row> rows_;
+        bool asSaved_ = false; // see Grid::asSaved_
     };
 
     // Replaces the content by the records of a file's text (see the load rules);
@@ -167,12 +168,15 @@ public:
 private:
     void setColCount(int count);
     static Row rowOf(std::uint64_t start, std::string_view line);
+    static bool standsAsSaved(const Row& row, std::string_view line, std::string_view text);
+    static bool textIsSaved(const std::vector<Row>& rows, std::size_t textSize);
     const Fields* edited(int row) const;
     std::string_view textField(int col, int row) const;
     bool hasText(std::size_t row) const;
     bool loadedAsSaved(std::size_t row) const;
     void planRows(SavePlan& part, const std::vector<Edit>& edits, std::size_t from, std::size_t to,
                   std::size_t e) const;
+    void planAroundEdits(SavePlan& plan) const;
     std::uint32_t savedLineSize(std::size_t row) const;
     void resetLayout();
 
@@ -180,6 +184,12 @@ private:
     // save rebuilds the table's own text where it lies.
     std::shared_ptr<const std::string> text_ = std::make_shared<std::string>();
     std::vector<Row> rows_;
+    // The loaded text is exactly what a save of its rows writes: every data
+    // row holds text and stands as its record line and CR LF, the rows one
+    // after another from the text's start to its end. Found by the load and
+    // true after every save in place, it lets a plan skip the rows between
+    // the changed ones, unread.
+    bool asSaved_ = false;
     // The rows changed since the load, with all six fields.
     std::unordered_map<int, Fields> edits_;
     std::vector<int> rowHeights_;

@@ -38,17 +38,22 @@ std::string randomField(Random& rnd) {
     return f;
 }
 
-// A base file as learners' files and other programs leave them.
-std::string randomFile(Random& rnd, std::size_t lines) {
+// A base file as learners' files and other programs leave them, or (asSaved)
+// as a save writes one: six fields and CR LF on every line, none empty.
+std::string randomFile(Random& rnd, std::size_t lines, bool asSaved = false) {
     static const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r"};
     std::string text;
     for (std::size_t i = 0; i < lines; ++i) {
-        const std::size_t fields = rnd.below(8) == 0 ? rnd.below(9) : 6;
-        for (std::size_t f = 0; f < fields; ++f)
-            text += (f ? "\t" : "") + (rnd.below(6) == 0 ? std::string() : randomField(rnd));
-        if (i + 1 < lines || rnd.below(2)) text += ends[rnd.below(std::size(ends))];
+        const std::size_t fields = asSaved || rnd.below(8) != 0 ? 6 : rnd.below(9);
+        for (std::size_t f = 0; f < fields; ++f) {
+            std::string field = rnd.below(6) == 0 ? std::string() : randomField(rnd);
+            if (asSaved && f == 0) field.insert(0, "w"); // the line holds text
+            text += (f ? "\t" : "") + field;
+        }
+        if (asSaved || i + 1 < lines || rnd.below(2))
+            text += ends[asSaved ? 0 : rnd.below(std::size(ends))];
     }
-    if (rnd.below(6) == 0) text.insert(rnd.below(text.size() + 1), 1, '\0');
+    if (!asSaved && rnd.below(6) == 0) text.insert(rnd.below(text.size() + 1), 1, '\0');
     return text;
 }
 
@@ -88,7 +93,7 @@ TEST(SaveInPlace, ComesOutAsAFreshLoadOfWhatItWrites) {
             SCOPED_TRACE("seed " + std::to_string(seed) +
                          (loaded == Loaded::FromFile ? " from a file" : " exact text"));
             Random rnd{seed};
-            const std::string bytes = randomFile(rnd, 1 + rnd.below(30));
+            const std::string bytes = randomFile(rnd, 1 + rnd.below(30), seed % 3 == 0);
             writeBytes(file, bytes);
             base::Grid table;
             base::LineList lines;
