@@ -3,23 +3,27 @@
 // on (its affinity, as `taskset` sets it), not all the machine has.
 
 #include <cstddef>
-#include <thread>
-#include <vector>
 
 namespace base {
 
 // At least 1.
 int usableCores();
 
+// onThreads without its template: call(part, t) for each part t.
+void runParts(std::size_t threads, void (*call)(const void*, std::size_t), const void* part);
+
 // Runs part(0) to part(threads - 1) at once, part(0) on the calling thread,
-// and returns when every part is done.
+// and returns when every part is done; the first exception a part throws is
+// rethrown then. The other parts run on threads kept waiting from one call to
+// the next (starting threads costs more than a short stretch of work); a call
+// made while another uses them, or from a part, starts threads of its own.
 template <typename Part> void onThreads(std::size_t threads, const Part& part) {
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < threads; ++t)
-        workers.emplace_back([&part, t] { part(t); });
-    part(0);
-    for (auto& w : workers)
-        w.join();
+    if (threads < 2) {
+        part(0);
+        return;
+    }
+    runParts(
+        threads, [](const void* p, std::size_t t) { (*static_cast<const Part*>(p))(t); }, &part);
 }
 
 } // namespace base
