@@ -83,12 +83,17 @@ TFormChoice::TFormChoice() : Speaker_(std::make_unique<ui::Speaker>()) {
     setObjectName(QStringLiteral("FormChoice"));
     setWindowTitle(QStringLiteral("FormChoice"));
     setPalette(QApplication::palette()); // the system's button-face background
+    move(194, 123);
+    FormCreate();
+}
+
+// The controls are made once the direction box of the creation has been
+// answered: the box, the first window on screen, comes without waiting for them.
+void TFormChoice::createWindow() {
     createControls();
     createMenu();
     createProgressMenu();
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    move(194, 123);
-    FormCreate();
 }
 
 TFormChoice::~TFormChoice() {
@@ -356,9 +361,6 @@ void TFormChoice::FormCreate() {
             },
             Qt::QueuedConnection);
     });
-    Label4->setText(qs(msg::kSortOff));
-    MaskEdit1->setText(QStringLiteral("1"));
-    MaskEdit2->setText(QStringLiteral("10"));
     // A broken position file is reported and the rest of the start-up still runs.
     if (base::fileExists("POSITION.PO")) {
         ui::guarded([this] {
@@ -368,16 +370,26 @@ void TFormChoice::FormCreate() {
         });
     }
     // Speaking the questions stays off unless the settings file says otherwise.
-    ui::guarded([this] {
-        const auto value =
-            base::readSetting(base::joinPath(HomeDir, base::kSettingsFile), "SpeakQuestions");
-        SpeakQuestions->setChecked(value == "1");
+    bool speak = false;
+    ui::guarded([&] {
+        speak = base::readSetting(base::joinPath(HomeDir, base::kSettingsFile), "SpeakQuestions") ==
+                "1";
     });
+    // The window starts on Bulgarian questions, and the direction's switch
+    // below turns them to English ones: its box says so before the controls
+    // that show it are made.
+    ui::dialogs().message(qs(msg::kEnglishQuestions));
+    createWindow();
+    Label4->setText(qs(msg::kSortOff));
+    MaskEdit1->setText(QStringLiteral("1"));
+    MaskEdit2->setText(QStringLiteral("10"));
+    SpeakQuestions->setChecked(speak);
     AddFromInternet->setEnabled(false);
     WithWord->setEnabled(false);
     QuestionLines.clear();
     Label5->setText(qs(msg::kBulgarianQuestions));
-    QuestionChoiceClick();
+    switchQuestionDirection();
+    showDueCount();
     setFonts();
     // The page the showing asks for, read while the window is still hidden: a
     // browser that is shown puts up the busy cursor while it reads a page, and
@@ -508,6 +520,12 @@ void TFormChoice::lockBase() {
 }
 
 void TFormChoice::QuestionChoiceClick() {
+    switchQuestionDirection();
+    ui::dialogs().message(Label5->text());
+    showDueCount();
+}
+
+void TFormChoice::switchQuestionDirection() {
     Label4->setText(qs(msg::kSortOn));
     N3Click();
     if (Label5->text() == qs(msg::kEnglishQuestions)) {
@@ -517,8 +535,6 @@ void TFormChoice::QuestionChoiceClick() {
         Label5->setText(qs(msg::kEnglishQuestions));
         ui::setLabelColor(Label5, ui::kLime);
     }
-    ui::dialogs().message(Label5->text());
-    showDueCount();
 }
 
 void TFormChoice::N3Click() {

@@ -113,6 +113,8 @@ public:
     base::Grid& lookupTable();
 
     void QuestionChoiceClick();
+    // The direction's switch without its box.
+    void switchQuestionDirection();
     void N3Click();
     void FileLoadClick();
     // The load command's steps after its dialog: `chosen` is the confirmed
@@ -165,6 +167,7 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
+    void createWindow();
     void createControls();
     void setFonts();
     void createMenu();
