@@ -152,6 +152,9 @@ inline constexpr std::string_view kContinue = "Да продължа ли?";
 inline constexpr std::string_view kKvtmlPronunciationColumn = "%1, произношение";
 inline constexpr std::string_view kKvtmlErrorsColumn = "%1, грешки";
 inline constexpr std::string_view kBadPackage = "Това не е здрав пакет на Anki: %1";
+// A system library that Anki's packages need could not be opened.
+inline constexpr std::string_view kMissingLibrary =
+    "Пакетите на Anki не могат да се четат и пишат без системната библиотека %1: %2";
 inline constexpr std::string_view kNoZip = "файлът не е архив ZIP";
 // A ZIP given to the import that holds no Anki collection.
 inline constexpr std::string_view kZipNoPackage =

@@ -27,20 +27,21 @@ Error packageError(std::string_view why) {
 // --- ZIP ---------------------------------------------------------------
 
 struct ZipCloser {
-    void operator()(zip_t* zip) const { zip_discard(zip); }
+    void operator()(zip_t* zip) const { apkgLibraries().zip_discard(zip); }
 };
 using Zip = std::unique_ptr<zip_t, ZipCloser>;
 
 Zip openZip(std::string_view bytes) {
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (!source) throw packageError(zip_error_strerror(&error));
-    zip_t* zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    apkgLibraries().zip_error_init(&error);
+    zip_source_t* source =
+        apkgLibraries().zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (!source) throw packageError(apkgLibraries().zip_error_strerror(&error));
+    zip_t* zip = apkgLibraries().zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!zip) {
-        zip_source_free(source);
-        const std::string why = zip_error_strerror(&error);
-        zip_error_fini(&error);
+        apkgLibraries().zip_source_free(source);
+        const std::string why = apkgLibraries().zip_error_strerror(&error);
+        apkgLibraries().zip_error_fini(&error);
         throw packageError(why);
     }
     return Zip(zip);
@@ -49,26 +50,26 @@ Zip openZip(std::string_view bytes) {
 // The entry's bytes, read no further than `limit`: its stated size is not
 // trusted.
 std::string readEntry(zip_t* zip, zip_int64_t index, std::size_t limit) {
-    zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
-    if (!file) throw packageError(zip_strerror(zip));
+    zip_file_t* file = apkgLibraries().zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
+    if (!file) throw packageError(apkgLibraries().zip_strerror(zip));
     std::string out;
     std::array<char, 1 << 16> chunk;
     for (;;) {
-        const zip_int64_t got = zip_fread(file, chunk.data(), chunk.size());
+        const zip_int64_t got = apkgLibraries().zip_fread(file, chunk.data(), chunk.size());
         if (got < 0) {
-            const std::string why = zip_file_strerror(file);
-            zip_fclose(file);
+            const std::string why = apkgLibraries().zip_file_strerror(file);
+            apkgLibraries().zip_fclose(file);
             throw packageError(why);
         }
         if (got == 0) break;
         if (out.size() + static_cast<std::size_t>(got) > limit) {
-            zip_fclose(file);
+            apkgLibraries().zip_fclose(file);
             throw Error(base::fillIn(msg::kPackageTooLarge,
                                      {std::to_string((limit + (1u << 20) - 1) >> 20)}));
         }
         out.append(chunk.data(), static_cast<std::size_t>(got));
     }
-    zip_fclose(file);
+    apkgLibraries().zip_fclose(file);
     return out;
 }
 
@@ -135,44 +136,47 @@ void appendNote(std::string& out, std::string_view fields) {
 
 std::string notesOf(std::string& collection) {
     Database database;
-    if (sqlite3_open_v2(":memory:", &database.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY,
-                        nullptr) != SQLITE_OK)
+    if (apkgLibraries().sqlite3_open_v2(":memory:", &database.db,
+                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY,
+                                        nullptr) != SQLITE_OK)
         throw std::bad_alloc();
     sqlite3* db = database.db;
     // The database is read where it is, never written.
-    if (sqlite3_deserialize(db, "main", reinterpret_cast<unsigned char*>(collection.data()),
-                            static_cast<sqlite3_int64>(collection.size()),
-                            static_cast<sqlite3_int64>(collection.size()),
-                            SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
-        throw packageError(sqlite3_errmsg(db));
-    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, static_cast<int>(kMaxCollectionBytes / 4));
-    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 1 << 16);
-    sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, 100);
-    sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, 50);
-    sqlite3_limit(db, SQLITE_LIMIT_TRIGGER_DEPTH, 1);
-    sqlite3_exec(db, "PRAGMA trusted_schema=OFF; PRAGMA cell_size_check=ON;", nullptr, nullptr,
-                 nullptr);
+    if (apkgLibraries().sqlite3_deserialize(db, "main",
+                                            reinterpret_cast<unsigned char*>(collection.data()),
+                                            static_cast<sqlite3_int64>(collection.size()),
+                                            static_cast<sqlite3_int64>(collection.size()),
+                                            SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+        throw packageError(apkgLibraries().sqlite3_errmsg(db));
+    apkgLibraries().sqlite3_limit(db, SQLITE_LIMIT_LENGTH,
+                                  static_cast<int>(kMaxCollectionBytes / 4));
+    apkgLibraries().sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 1 << 16);
+    apkgLibraries().sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, 100);
+    apkgLibraries().sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, 50);
+    apkgLibraries().sqlite3_limit(db, SQLITE_LIMIT_TRIGGER_DEPTH, 1);
+    apkgLibraries().sqlite3_exec(db, "PRAGMA trusted_schema=OFF; PRAGMA cell_size_check=ON;",
+                                 nullptr, nullptr, nullptr);
     // Reading a note of n bytes costs fewer than n steps: four steps a byte
     // of the database, and two million more, read any real collection.
     std::uint64_t budget = collection.size() * 4 / 1000 + 2000;
-    sqlite3_progress_handler(db, 1000, &stopWhenSpent, &budget);
+    apkgLibraries().sqlite3_progress_handler(db, 1000, &stopWhenSpent, &budget);
 
     std::string out = "#separator:tab\n#html:true\n";
     Statement notes;
-    if (sqlite3_prepare_v2(db, "SELECT flds, mid FROM notes ORDER BY id", -1, &notes.stmt,
-                           nullptr) != SQLITE_OK)
-        throw packageError(sqlite3_errmsg(db));
+    if (apkgLibraries().sqlite3_prepare_v2(db, "SELECT flds, mid FROM notes ORDER BY id", -1,
+                                           &notes.stmt, nullptr) != SQLITE_OK)
+        throw packageError(apkgLibraries().sqlite3_errmsg(db));
     bool first = true;
     std::string body;
     sqlite3_int64 notetype = 0;
     for (;;) {
-        const int step = sqlite3_step(notes.stmt);
+        const int step = apkgLibraries().sqlite3_step(notes.stmt);
         if (step == SQLITE_DONE) break;
         if (step == SQLITE_INTERRUPT) throw packageError(msg::kPackageTooSlow);
-        if (step != SQLITE_ROW) throw packageError(sqlite3_errmsg(db));
-        const auto* text = sqlite3_column_text(notes.stmt, 0);
-        const int length = sqlite3_column_bytes(notes.stmt, 0);
-        if (first) notetype = sqlite3_column_int64(notes.stmt, 1);
+        if (step != SQLITE_ROW) throw packageError(apkgLibraries().sqlite3_errmsg(db));
+        const auto* text = apkgLibraries().sqlite3_column_text(notes.stmt, 0);
+        const int length = apkgLibraries().sqlite3_column_bytes(notes.stmt, 0);
+        if (first) notetype = apkgLibraries().sqlite3_column_int64(notes.stmt, 1);
         first = false;
         appendNote(body, std::string_view(reinterpret_cast<const char*>(text),
                                           static_cast<std::size_t>(length)));
@@ -188,13 +192,15 @@ std::string notesOf(std::string& collection) {
           "SELECT json_extract(value, '$.name') FROM col, json_each(col.models, '$.\"' || ?1 || "
           "'\".flds') ORDER BY json_extract(value, '$.ord')"}) {
         Statement fields;
-        if (sqlite3_prepare_v2(db, query, -1, &fields.stmt, nullptr) != SQLITE_OK) continue;
-        sqlite3_bind_int64(fields.stmt, 1, notetype);
+        if (apkgLibraries().sqlite3_prepare_v2(db, query, -1, &fields.stmt, nullptr) != SQLITE_OK)
+            continue;
+        apkgLibraries().sqlite3_bind_int64(fields.stmt, 1, notetype);
         std::string names;
         int count = 0;
-        while (sqlite3_step(fields.stmt) == SQLITE_ROW && count < 100) {
-            std::string name(reinterpret_cast<const char*>(sqlite3_column_text(fields.stmt, 0)),
-                             static_cast<std::size_t>(sqlite3_column_bytes(fields.stmt, 0)));
+        while (apkgLibraries().sqlite3_step(fields.stmt) == SQLITE_ROW && count < 100) {
+            std::string name(
+                reinterpret_cast<const char*>(apkgLibraries().sqlite3_column_text(fields.stmt, 0)),
+                static_cast<std::size_t>(apkgLibraries().sqlite3_column_bytes(fields.stmt, 0)));
             for (char& ch : name)
                 if (ch == '\t' || ch == '\r' || ch == '\n') ch = ' ';
             names += (count++ ? "\t" : "") + name;
@@ -206,13 +212,14 @@ std::string notesOf(std::string& collection) {
     }
     // The kind of base our export names in its note type.
     Statement kind;
-    if (sqlite3_prepare_v2(
+    if (apkgLibraries().sqlite3_prepare_v2(
             db, "SELECT json_extract(models, '$.\"' || ?1 || '\".questionBase') FROM col", -1,
             &kind.stmt, nullptr) == SQLITE_OK) {
-        sqlite3_bind_int64(kind.stmt, 1, notetype);
-        if (sqlite3_step(kind.stmt) == SQLITE_ROW && sqlite3_column_text(kind.stmt, 0)) {
+        apkgLibraries().sqlite3_bind_int64(kind.stmt, 1, notetype);
+        if (apkgLibraries().sqlite3_step(kind.stmt) == SQLITE_ROW &&
+            apkgLibraries().sqlite3_column_text(kind.stmt, 0)) {
             const std::string_view value(
-                reinterpret_cast<const char*>(sqlite3_column_text(kind.stmt, 0)));
+                reinterpret_cast<const char*>(apkgLibraries().sqlite3_column_text(kind.stmt, 0)));
             if (value == kBaseWords || value == kBaseSentences)
                 out += "#base:" + std::string(value) + "\n";
         }
@@ -230,7 +237,7 @@ bool zipHolds(std::string_view bytes, const char* name) {
     if (!looksLikeZip(bytes)) return false;
     try {
         const Zip zip = openZip(bytes);
-        return zip_name_locate(zip.get(), name, 0) >= 0;
+        return apkgLibraries().zip_name_locate(zip.get(), name, 0) >= 0;
     } catch (const Error&) {
         return false;
     }
@@ -242,7 +249,7 @@ std::string apkgNotesText(std::string_view package) {
     const std::size_t limit =
         std::min(kMaxCollectionBytes, package.size() * kMaxPackageRatio + (1u << 20));
     for (const char* name : {"collection.anki21b", "collection.anki21", "collection.anki2"}) {
-        const zip_int64_t index = zip_name_locate(zip.get(), name, 0);
+        const zip_int64_t index = apkgLibraries().zip_name_locate(zip.get(), name, 0);
         if (index < 0) continue;
         std::string collection = readEntry(zip.get(), index, limit);
         if (std::string_view(name) == "collection.anki21b") collection = unzstd(collection, limit);

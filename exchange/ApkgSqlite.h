@@ -1,18 +1,22 @@
 #pragma once
 // The SQLite handles that Anki's package reader and writer close when they
-// go out of scope.
-#include <sqlite3.h>
+// go out of scope. A handle is set only once the libraries are loaded.
+#include "exchange/ApkgLibraries.h"
 
 namespace exchange {
 
 struct Database {
     sqlite3* db = nullptr;
-    ~Database() { sqlite3_close(db); }
+    ~Database() {
+        if (db) apkgLibraries().sqlite3_close(db);
+    }
 };
 
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
+    ~Statement() {
+        if (stmt) apkgLibraries().sqlite3_finalize(stmt);
+    }
 };
 
 } // namespace exchange

@@ -102,9 +102,9 @@ std::string jsonString(std::string_view utf8) {
 
 void exec(sqlite3* db, const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (apkgLibraries().sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string why = error ? error : "sqlite";
-        sqlite3_free(error);
+        apkgLibraries().sqlite3_free(error);
         throw Error(why);
     }
 }
@@ -154,20 +154,21 @@ std::string guidOf(std::uint64_t value) {
 
 std::string zipOf(const std::string& collection) {
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    apkgLibraries().zip_error_init(&error);
+    zip_source_t* target = apkgLibraries().zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!target) throw std::bad_alloc();
-    zip_t* zip = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    zip_t* zip = apkgLibraries().zip_open_from_source(target, ZIP_TRUNCATE, &error);
     if (!zip) {
-        zip_source_free(target);
-        throw Error(zip_error_strerror(&error));
+        apkgLibraries().zip_source_free(target);
+        throw Error(apkgLibraries().zip_error_strerror(&error));
     }
-    zip_source_keep(target);
+    apkgLibraries().zip_source_keep(target);
     const auto add = [&](const char* name, const std::string& bytes) {
-        zip_source_t* s = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
-        if (!s || zip_file_add(zip, name, s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(s);
-            throw Error(zip_strerror(zip));
+        zip_source_t* s = apkgLibraries().zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+        if (!s ||
+            apkgLibraries().zip_file_add(zip, name, s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+            apkgLibraries().zip_source_free(s);
+            throw Error(apkgLibraries().zip_strerror(zip));
         }
     };
     static const std::string media = "{}";
@@ -175,26 +176,27 @@ std::string zipOf(const std::string& collection) {
         add("collection.anki2", collection);
         add("media", media);
     } catch (...) {
-        zip_discard(zip);
-        zip_source_free(target);
+        apkgLibraries().zip_discard(zip);
+        apkgLibraries().zip_source_free(target);
         throw;
     }
-    if (zip_close(zip) < 0) {
-        const std::string why = zip_strerror(zip);
-        zip_discard(zip);
-        zip_source_free(target);
+    if (apkgLibraries().zip_close(zip) < 0) {
+        const std::string why = apkgLibraries().zip_strerror(zip);
+        apkgLibraries().zip_discard(zip);
+        apkgLibraries().zip_source_free(target);
         throw Error(why);
     }
     std::string out;
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(target, &st) == 0 && zip_source_open(target) == 0) {
+    apkgLibraries().zip_stat_init(&st);
+    if (apkgLibraries().zip_source_stat(target, &st) == 0 &&
+        apkgLibraries().zip_source_open(target) == 0) {
         out.resize(static_cast<std::size_t>(st.size));
-        const zip_int64_t got = zip_source_read(target, out.data(), st.size);
+        const zip_int64_t got = apkgLibraries().zip_source_read(target, out.data(), st.size);
         out.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
-        zip_source_close(target);
+        apkgLibraries().zip_source_close(target);
     }
-    zip_source_free(target);
+    apkgLibraries().zip_source_free(target);
     return out;
 }
 
@@ -202,8 +204,9 @@ std::string zipOf(const std::string& collection) {
 
 std::string apkgBytes(const base::Grid& table, std::string_view deckName) {
     Database database;
-    if (sqlite3_open_v2(":memory:", &database.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY,
-                        nullptr) != SQLITE_OK)
+    if (apkgLibraries().sqlite3_open_v2(":memory:", &database.db,
+                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY,
+                                        nullptr) != SQLITE_OK)
         throw std::bad_alloc();
     sqlite3* db = database.db;
     exec(db, kSchema);
@@ -265,25 +268,29 @@ std::string apkgBytes(const base::Grid& table, std::string_view deckName) {
         mid + "\",\"collapseTime\":1200}";
     {
         Statement col;
-        sqlite3_prepare_v2(db, "INSERT INTO col VALUES (1, ?, ?, ?, 11, 0, 0, 0, ?, ?, ?, ?, '{}')",
-                           -1, &col.stmt, nullptr);
-        sqlite3_bind_int64(col.stmt, 1, now - now % 86400);
-        sqlite3_bind_int64(col.stmt, 2, ms);
-        sqlite3_bind_int64(col.stmt, 3, ms);
-        sqlite3_bind_text(col.stmt, 4, conf.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(col.stmt, 5, models.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(col.stmt, 6, decks.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(col.stmt, 7, dconf.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(col.stmt) != SQLITE_DONE) throw Error(sqlite3_errmsg(db));
+        apkgLibraries().sqlite3_prepare_v2(
+            db, "INSERT INTO col VALUES (1, ?, ?, ?, 11, 0, 0, 0, ?, ?, ?, ?, '{}')", -1, &col.stmt,
+            nullptr);
+        apkgLibraries().sqlite3_bind_int64(col.stmt, 1, now - now % 86400);
+        apkgLibraries().sqlite3_bind_int64(col.stmt, 2, ms);
+        apkgLibraries().sqlite3_bind_int64(col.stmt, 3, ms);
+        apkgLibraries().sqlite3_bind_text(col.stmt, 4, conf.c_str(), -1, SQLITE_TRANSIENT);
+        apkgLibraries().sqlite3_bind_text(col.stmt, 5, models.c_str(), -1, SQLITE_TRANSIENT);
+        apkgLibraries().sqlite3_bind_text(col.stmt, 6, decks.c_str(), -1, SQLITE_TRANSIENT);
+        apkgLibraries().sqlite3_bind_text(col.stmt, 7, dconf.c_str(), -1, SQLITE_TRANSIENT);
+        if (apkgLibraries().sqlite3_step(col.stmt) != SQLITE_DONE)
+            throw Error(apkgLibraries().sqlite3_errmsg(db));
     }
     exec(db, "BEGIN");
     Statement note, card;
-    sqlite3_prepare_v2(db, "INSERT INTO notes VALUES (?, ?, ?, ?, -1, '', ?, ?, ?, 0, '')", -1,
-                       &note.stmt, nullptr);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO cards VALUES (?, ?, ?, 0, ?, -1, 0, 0, ?, 0, 0, 0, 0, 0, 0, "
-                       "0, 0, '')",
-                       -1, &card.stmt, nullptr);
+    apkgLibraries().sqlite3_prepare_v2(
+        db, "INSERT INTO notes VALUES (?, ?, ?, ?, -1, '', ?, ?, ?, 0, '')", -1, &note.stmt,
+        nullptr);
+    apkgLibraries().sqlite3_prepare_v2(
+        db,
+        "INSERT INTO cards VALUES (?, ?, ?, 0, ?, -1, 0, 0, ?, 0, 0, 0, 0, 0, 0, "
+        "0, 0, '')",
+        -1, &card.stmt, nullptr);
     int n = 0;
     for (int r = 1; r < table.rowCount(); ++r) {
         if (!isExportedRow(table, r)) continue;
@@ -300,31 +307,33 @@ std::string apkgBytes(const base::Grid& table, std::string_view deckName) {
         const std::int64_t noteId = ms + n, cardId = ms + n;
         const std::string guid =
             guidOf(static_cast<std::uint64_t>(deckId) * 1000003u + static_cast<std::uint64_t>(n));
-        sqlite3_reset(note.stmt);
-        sqlite3_bind_int64(note.stmt, 1, noteId);
-        sqlite3_bind_text(note.stmt, 2, guid.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(note.stmt, 3, modelId);
-        sqlite3_bind_int64(note.stmt, 4, now);
-        sqlite3_bind_text(note.stmt, 5, fields.c_str(), static_cast<int>(fields.size()),
-                          SQLITE_TRANSIENT);
-        sqlite3_bind_text(note.stmt, 6, sortField.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(note.stmt, 7, checksum);
-        if (sqlite3_step(note.stmt) != SQLITE_DONE) throw Error(sqlite3_errmsg(db));
-        sqlite3_reset(card.stmt);
-        sqlite3_bind_int64(card.stmt, 1, cardId);
-        sqlite3_bind_int64(card.stmt, 2, noteId);
-        sqlite3_bind_int64(card.stmt, 3, deckId);
-        sqlite3_bind_int64(card.stmt, 4, now);
-        sqlite3_bind_int64(card.stmt, 5, n);
-        if (sqlite3_step(card.stmt) != SQLITE_DONE) throw Error(sqlite3_errmsg(db));
+        apkgLibraries().sqlite3_reset(note.stmt);
+        apkgLibraries().sqlite3_bind_int64(note.stmt, 1, noteId);
+        apkgLibraries().sqlite3_bind_text(note.stmt, 2, guid.c_str(), -1, SQLITE_TRANSIENT);
+        apkgLibraries().sqlite3_bind_int64(note.stmt, 3, modelId);
+        apkgLibraries().sqlite3_bind_int64(note.stmt, 4, now);
+        apkgLibraries().sqlite3_bind_text(note.stmt, 5, fields.c_str(),
+                                          static_cast<int>(fields.size()), SQLITE_TRANSIENT);
+        apkgLibraries().sqlite3_bind_text(note.stmt, 6, sortField.c_str(), -1, SQLITE_TRANSIENT);
+        apkgLibraries().sqlite3_bind_int64(note.stmt, 7, checksum);
+        if (apkgLibraries().sqlite3_step(note.stmt) != SQLITE_DONE)
+            throw Error(apkgLibraries().sqlite3_errmsg(db));
+        apkgLibraries().sqlite3_reset(card.stmt);
+        apkgLibraries().sqlite3_bind_int64(card.stmt, 1, cardId);
+        apkgLibraries().sqlite3_bind_int64(card.stmt, 2, noteId);
+        apkgLibraries().sqlite3_bind_int64(card.stmt, 3, deckId);
+        apkgLibraries().sqlite3_bind_int64(card.stmt, 4, now);
+        apkgLibraries().sqlite3_bind_int64(card.stmt, 5, n);
+        if (apkgLibraries().sqlite3_step(card.stmt) != SQLITE_DONE)
+            throw Error(apkgLibraries().sqlite3_errmsg(db));
     }
     exec(db, "COMMIT");
     sqlite3_int64 size = 0;
-    unsigned char* bytes = sqlite3_serialize(db, "main", &size, 0);
+    unsigned char* bytes = apkgLibraries().sqlite3_serialize(db, "main", &size, 0);
     if (!bytes) throw std::bad_alloc();
     const std::string collection(reinterpret_cast<const char*>(bytes),
                                  static_cast<std::size_t>(size));
-    sqlite3_free(bytes);
+    apkgLibraries().sqlite3_free(bytes);
     return zipOf(collection);
 }
 
