@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <sched.h>
 #include <semaphore>
 #include <thread>
@@ -97,10 +98,26 @@ private:
     std::binary_semaphore done_{0};
 };
 
-// Never destroyed: its threads wait until the process ends.
+// Never destroyed: its threads wait until the process ends. A child made by
+// fork has none of them, so it starts a set of its own (the parent's is left
+// as it was, perhaps in use, since the child cannot know).
+std::atomic<Workers*> kept{nullptr};
+
 Workers& workers() {
-    static Workers* const kept = new Workers;
-    return *kept;
+    static const bool forks = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { kept.store(new Workers); });
+        return true;
+    }();
+    (void)forks;
+    Workers* w = kept.load();
+    if (!w) {
+        Workers* fresh = new Workers;
+        if (kept.compare_exchange_strong(w, fresh))
+            w = fresh;
+        else
+            delete fresh;
+    }
+    return *w;
 }
 
 } // namespace

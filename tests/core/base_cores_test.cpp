@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +75,30 @@ TEST(OnThreads, APartsExceptionReachesTheCallerOnceEveryPartIsDone) {
         EXPECT_EQ(done.load(), 5);
         expectEachPartOnceAtOnce(6);
     }
+}
+
+// A child made by fork has none of its parent's kept threads: it runs its
+// parts on threads of its own instead of waiting for them.
+TEST(OnThreads, AForkedChildRunsItsPartsOnThreadsOfItsOwn) {
+    expectEachPartOnceAtOnce(4); // the parent's threads are kept now
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::atomic<int> parts{0};
+        base::onThreads(4, [&](std::size_t) { ++parts; });
+        ::_exit(parts.load() == 4 ? 0 : 1);
+    }
+    int status = 0;
+    // A child waiting for its parent's threads would never end: it is given
+    // ten seconds.
+    for (int waited = 0; waited < 1000 && ::waitpid(child, &status, WNOHANG) == 0; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (::waitpid(child, &status, WNOHANG) == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the child waited for its parent's threads";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace
