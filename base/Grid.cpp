@@ -124,15 +124,12 @@ constexpr std::size_t kLinesPerThread = 100000;
 template <typename F>
 Grid::Rows::Rows(std::shared_ptr<const std::string> text, std::size_t lines, F&& eachLine)
     : text_(std::move(text)) {
-    const std::string_view whole(*text_);
+    const std::string& whole = *text_;
     rows_.reserve(lines + 1);
     rows_.emplace_back(); // the header row
-    bool saved = true;
-    eachLine(whole, [&](std::string_view line) {
+    eachLine(std::string_view(whole), [&](std::string_view line) {
         rows_.push_back(rowOf(static_cast<std::uint64_t>(line.data() - whole.data()), line));
-        saved = saved && standsAsSaved(rows_.back(), line, whole);
     });
-    asSaved_ = saved && textIsSaved(rows_, whole.size());
 }
 
 // One row a line end, as a rule; lines ended by a lone CR make it grow.
@@ -145,7 +142,9 @@ Grid::Rows::Rows(const LineList& lines) : text_(lines.splitText()) {
         *this = Rows(std::make_shared<std::string>(lines.text()));
         return;
     }
-    // The lines are known, so their rows are found in stretches, one a thread.
+    // The lines are known, so their rows are found in stretches, one a thread,
+    // and whether the text stands as saved with them (on the one thread of a
+    // load of a whole text, that check would add about 6% to it).
     const std::size_t n = lines.count();
     rows_.reserve(n + 1);
     faultInAhead(rows_.data(), rows_.capacity() * sizeof(Row));

@@ -186,9 +186,10 @@ private:
     std::vector<Row> rows_;
     // The loaded text is exactly what a save of its rows writes: every data
     // row holds text and stands as its record line and CR LF, the rows one
-    // after another from the text's start to its end. Found by the load and
-    // true after every save in place, it lets a plan skip the rows between
-    // the changed ones, unread.
+    // after another from the text's start to its end. Found by a load of a
+    // split text (the start-up's base, a chosen base) and true after every
+    // save in place, it lets a plan skip the rows between the changed ones,
+    // unread.
     bool asSaved_ = false;
     // The rows changed since the load, with all six fields.
     std::unordered_map<int, Fields> edits_;

@@ -58,6 +58,19 @@ void BM_ReadIntoLineList(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
 }
 
+// The read of the start-up and of a chosen base: the line list split on
+// several threads and the question table's rows found from its lines.
+void BM_ReadBase(benchmark::State& state) {
+    const auto& f = baseFile();
+    for (auto _ : state) {
+        base::ReadBase read = base::readBase(f.path);
+        base::Grid table;
+        table.load(std::move(read.rows));
+        benchmark::DoNotOptimize(table.rowCount());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
+}
+
 void BM_PutInGrid(benchmark::State& state) {
     const auto& f = baseFile();
     base::Grid table;
@@ -220,6 +233,7 @@ void BM_HugeLessonEndSave(benchmark::State& state) {
 
 BENCHMARK(BM_ReadAndSplitBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadIntoLineList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PutInGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteRawBaseline)->Unit(benchmark::kMillisecond);
