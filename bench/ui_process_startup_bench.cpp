@@ -25,7 +25,13 @@
 //                 (readAndSplit below), measured in turns with them;
 //   memory_ratio  the peak memory of the trainer's process tree (the sum of
 //                 each process's peak resident size) on 100 records, against
-//                 the bare window's plus the records' heap.
+//                 the bare window's plus the records' heap;
+//   box_first_ratio  the bare window made after Qt's information box with the
+//                 trainer's start text, answered at once, against the bare
+//                 window alone: the least a start that puts up a box before
+//                 its window costs, whatever the program (BareWindow.cpp
+//                 built with BOX_FIRST);
+//   start_vs_box_first_ratio  the trainer's start against that one.
 // With STARTUP_TRAINER_BEFORE naming another build of startup_trainer (the
 // code before a change), that program starts in the same turns and its
 // figures come beside these with the prefix before_.
@@ -236,12 +242,13 @@ void startInTurns() {
         const std::string small = smallFolder().folder.path();
         const std::string large = largeFolder().folder.path();
         const std::string words = largeFolder().folder.file("words.DBT");
-        std::vector<std::pair<std::string, std::string>> programs = {{"bare", BARE_WINDOW},
-                                                                     {"trainer", TRAINER_START}};
+        std::vector<std::pair<std::string, std::string>> programs = {
+            {"bare", BARE_WINDOW}, {"bare_box", BARE_BOX_FIRST}, {"trainer", TRAINER_START}};
+        const auto isBare = [](const std::string& name) { return name.starts_with("bare"); };
         if (const char* before = trainerBefore()) programs.emplace_back("before", before);
         for (const auto& [name, program] : programs) {
             startProcess(program, small);
-            if (name != "bare") startProcess(program, large);
+            if (!isBare(name)) startProcess(program, large);
         }
         (void)readAndSplit(words);
         for (int i = 0; i < kStartRounds; ++i)
@@ -251,7 +258,7 @@ void startInTurns() {
             samples["bare1M"].add(startProcess(BARE_WINDOW, large));
             readAndSplitMs.push_back(readAndSplit(words));
             for (const auto& [name, program] : programs)
-                if (name != "bare") samples[name + "1M"].add(startProcess(program, large));
+                if (!isBare(name)) samples[name + "1M"].add(startProcess(program, large));
         }
         return true;
     }();
@@ -278,6 +285,11 @@ void report(benchmark::State& state, const Samples& s, bool untilIdle) {
 void BM_BareWindowStart(benchmark::State& state) {
     startInTurns();
     report(state, samples["bare"], false);
+}
+
+void BM_BareWindowAfterABoxStart(benchmark::State& state) {
+    startInTurns();
+    report(state, samples["bare_box"], false);
 }
 
 void BM_TrainerStart100(benchmark::State& state) {
@@ -354,6 +366,11 @@ void ratios(benchmark::State& state, const std::string& trainer, const std::stri
         median(large.idle) / (median(bare1M.idle) + median(readAndSplitMs));
     state.counters[prefix + "memory_ratio"] = median(small.peak) / (median(bare.peak) + recordsMB);
     state.counters[prefix + "helpers"] = small.processes - 1;
+    const Samples& boxFirst = samples["bare_box"];
+    state.counters[prefix + "start_vs_box_first_ratio_min"] =
+        minimum(small.painted) / minimum(boxFirst.painted);
+    state.counters[prefix + "start_vs_box_first_ratio_median"] =
+        median(small.painted) / median(boxFirst.painted);
 }
 
 void BM_Ratios(benchmark::State& state) {
@@ -362,9 +379,17 @@ void BM_Ratios(benchmark::State& state) {
     }
     ratios(state, "trainer", "");
     if (trainerBefore()) ratios(state, "before", "before_");
+    const Samples& bare = samples["bare"];
+    const Samples& boxFirst = samples["bare_box"];
+    state.counters["box_first_ratio_min"] = minimum(boxFirst.painted) / minimum(bare.painted);
+    state.counters["box_first_ratio_median"] = median(boxFirst.painted) / median(bare.painted);
 }
 
 BENCHMARK(BM_BareWindowStart)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kStartRounds);
+BENCHMARK(BM_BareWindowAfterABoxStart)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kStartRounds);
