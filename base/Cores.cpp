@@ -1,5 +1,6 @@
 #include "base/Cores.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -133,6 +134,11 @@ void runParts(std::size_t threads, void (*call)(const void*, std::size_t), const
     for (auto& thread : own)
         thread.join();
     failure.rethrow();
+}
+
+std::size_t threadsFor(std::size_t work, std::size_t perThread) {
+    return std::clamp<std::size_t>(
+        std::min(static_cast<std::size_t>(usableCores()), work / perThread), 1, 8);
 }
 
 int usableCores() {

@@ -9,6 +9,11 @@ namespace base {
 // At least 1.
 int usableCores();
 
+// The threads for `work` units of which a thread should have at least
+// `perThread` (below that, starting one costs more than it gains): 1 to 8,
+// and no more than usableCores().
+std::size_t threadsFor(std::size_t work, std::size_t perThread);
+
 // onThreads without its template: call(part, t) for each part t.
 void runParts(std::size_t threads, void (*call)(const void*, std::size_t), const void* part);
 

@@ -150,8 +150,7 @@ Grid::Rows::Rows(const LineList& lines) : text_(lines.splitText()) {
     faultInAhead(rows_.data(), rows_.capacity() * sizeof(Row));
     rows_.resize(n + 1); // the header row and one a line
     const std::string_view whole(*text_);
-    const std::size_t threads = std::clamp<std::size_t>(
-        std::min<std::size_t>(static_cast<std::size_t>(usableCores()), n / kLinesPerThread), 1, 8);
+    const std::size_t threads = threadsFor(n, kLinesPerThread);
     std::vector<char> saved(threads, 1); // one a thread, not bits: no two threads share a byte
     auto stretch = [&](std::size_t t, std::size_t from, std::size_t to) {
         bool all = true;
@@ -278,9 +277,7 @@ constexpr std::size_t kBytesPerThread = 4 << 20;
 // kept aside first and written last, so no thread reads what another writes.
 void moveStretch(char* data, std::uint64_t to, std::uint64_t from, std::size_t size) {
     const std::size_t shift = to > from ? to - from : from - to;
-    const std::size_t threads = std::clamp<std::size_t>(
-        std::min<std::size_t>(static_cast<std::size_t>(usableCores()), size / kBytesPerThread), 1,
-        8);
+    const std::size_t threads = threadsFor(size, kBytesPerThread);
     if (threads < 2 || shift == 0 || shift * 4 > size / threads) {
         std::memmove(data + to, data + from, size);
         return;
@@ -431,8 +428,7 @@ Grid::SavePlan Grid::planSave() const {
         return plan;
     }
     const std::size_t n = rows_.size() - 1;
-    const std::size_t threads = std::clamp<std::size_t>(
-        std::min<std::size_t>(static_cast<std::size_t>(usableCores()), n / kLinesPerThread), 1, 8);
+    const std::size_t threads = threadsFor(n, kLinesPerThread);
     std::vector<SavePlan> parts(threads);
     auto stretch = [&](std::size_t t) {
         const std::size_t from = 1 + n * t / threads;
@@ -616,9 +612,7 @@ LineList Grid::becomeSaved(const SavePlan& plan, std::vector<LineList::Span> roo
             }
         };
         const std::size_t n = rows_.size() - 1;
-        const std::size_t threads = std::clamp<std::size_t>(
-            std::min<std::size_t>(static_cast<std::size_t>(usableCores()), n / kLinesPerThread), 1,
-            8);
+        const std::size_t threads = threadsFor(n, kLinesPerThread);
         onThreads(threads,
                   [&](std::size_t t) { stretch(1 + n * t / threads, 1 + n * (t + 1) / threads); });
     } else {
@@ -666,12 +660,7 @@ std::vector<int> Grid::textRowsUpTo(const std::vector<int>& rows) const {
     const auto last = [&](std::size_t i) {
         return std::clamp<std::size_t>(static_cast<std::size_t>(std::max(rows[i], 0)), 0, n);
     };
-    const std::size_t threads =
-        asSaved_ ? 1
-                 : std::clamp<std::size_t>(
-                       std::min<std::size_t>(static_cast<std::size_t>(usableCores()),
-                                             last(rows.size() - 1) / kLinesPerThread),
-                       1, 8);
+    const std::size_t threads = asSaved_ ? 1 : threadsFor(last(rows.size() - 1), kLinesPerThread);
     // Stretch t covers rows [1 + end * t / threads, 1 + end * (t + 1) / threads).
     const std::size_t end = last(rows.size() - 1);
     std::vector<int> totals(threads, 0);

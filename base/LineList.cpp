@@ -23,8 +23,7 @@ constexpr std::size_t kBytesPerThread = 4u << 20;
 // just after a line feed, so a line never spans two and each is split as the
 // whole text would be.
 std::vector<std::string_view> stretches(std::string_view text) {
-    const std::size_t threads = std::clamp<std::size_t>(
-        std::min(static_cast<std::size_t>(usableCores()), text.size() / kBytesPerThread), 1, 8);
+    const std::size_t threads = threadsFor(text.size(), kBytesPerThread);
     std::vector<std::string_view> parts;
     std::size_t from = 0;
     for (std::size_t t = 1; t <= threads && from < text.size(); ++t) {

@@ -18,8 +18,7 @@ constexpr std::size_t kBytesPerThread = 4u << 20;
 } // namespace
 
 void faultInAhead(void* data, std::size_t bytes) {
-    const std::size_t threads = std::clamp<std::size_t>(
-        std::min(static_cast<std::size_t>(usableCores()), bytes / kBytesPerThread), 1, 8);
+    const std::size_t threads = threadsFor(bytes, kBytesPerThread);
     if (threads < 2) return;
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(data);

@@ -323,7 +323,8 @@ SearchHit searchGrid(const Grid& grid, std::string_view text, int col, int row, 
     // cell by cell; any other table (cells only set, never loaded) cell by cell.
     const bool inText = cols == kFieldCount && !grid.loadedText().empty();
     const std::vector<int> changed = inText ? grid.changedRows() : std::vector<int>();
-    const int threads = std::clamp(std::min(usableCores(), (rows - 1) / kRowsPerThread), 1, 8);
+    const auto threads = static_cast<int>(
+        threadsFor(static_cast<std::size_t>(std::max(rows - 1, 0)), kRowsPerThread));
     std::vector<Partial> parts(static_cast<std::size_t>(threads));
     auto stretch = [&](int i) {
         const int from = static_cast<int>(1 + static_cast<long long>(rows - 1) * i / threads);

@@ -53,54 +53,22 @@ using benchutil::processTree;
 
 // Starts `program` in `folder` and follows it until it is idle.
 Start startProcess(const std::string& program, const std::string& folder) {
-    int toChild[2], fromChild[2];
-    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) throw std::runtime_error("pipe");
     const auto t0 = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::dup2(toChild[0], 0);
-        ::dup2(fromChild[1], 1);
-        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
-            ::close(fd);
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        ::execl(program.c_str(), program.c_str(), nullptr);
-        ::_exit(127);
-    }
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
+    benchutil::ProbedProcess process(program, folder);
     auto elapsedMs = [&] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
             .count();
     };
     Start start;
-    std::string buffer;
-    bool idle = false;
-    while (!idle) {
-        pollfd p{fromChild[0], POLLIN, 0};
-        if (::poll(&p, 1, 120000) <= 0) break;
-        char chunk[64];
-        const ssize_t n = ::read(fromChild[0], chunk, sizeof chunk);
-        if (n <= 0) break;
-        buffer.append(chunk, static_cast<std::size_t>(n));
-        for (std::size_t end; (end = buffer.find('\n')) != std::string::npos;) {
-            const std::string line = buffer.substr(0, end);
-            buffer.erase(0, end + 1);
-            if (line == "painted") start.paintedMs = elapsedMs();
-            if (line == "idle") {
-                start.idleMs = elapsedMs();
-                idle = true;
-            }
-        }
-    }
-    if (idle)
-        for (const pid_t p : processTree(pid))
-            start.peakMB += peakResidentMB(p);
-    (void)::write(toChild[1], "\n", 1);
-    ::close(toChild[1]);
-    ::close(fromChild[0]);
-    ::waitpid(pid, nullptr, 0);
+    const bool idle = process.readUntil([&](const std::string& line) {
+        if (line == "painted") start.paintedMs = elapsedMs();
+        if (line != "idle") return false;
+        start.idleMs = elapsedMs();
+        return true;
+    });
     if (!idle) throw std::runtime_error(program + " did not report idle");
+    for (const pid_t p : processTree(process.pid()))
+        start.peakMB += peakResidentMB(p);
     return start;
 }
 

@@ -107,60 +107,30 @@ const std::string& runtimeFolder() {
 // answer faster, and whichever start came next would gain by it.
 Start startProcess(const std::string& program, const std::string& folder) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    int toChild[2], fromChild[2];
-    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) throw std::runtime_error("pipe");
     const std::string& runtime = runtimeFolder();
     const long long t0 = monotonicNs();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::dup2(toChild[0], 0);
-        ::dup2(fromChild[1], 1);
-        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
-            ::close(fd);
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        ::execl(program.c_str(), program.c_str(), nullptr);
-        ::_exit(127);
-    }
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
+    benchutil::ProbedProcess process(program, folder, runtime);
     std::map<std::string, long long> at;
-    std::string buffer;
-    while (!at.contains("idle")) {
-        pollfd p{fromChild[0], POLLIN, 0};
-        if (::poll(&p, 1, 120000) <= 0) break;
-        char chunk[128];
-        const ssize_t n = ::read(fromChild[0], chunk, sizeof chunk);
-        if (n <= 0) break;
-        buffer.append(chunk, static_cast<std::size_t>(n));
-        for (std::size_t end; (end = buffer.find('\n')) != std::string::npos;) {
-            std::istringstream line(buffer.substr(0, end));
-            buffer.erase(0, end + 1);
-            std::string what;
-            long long when = 0;
-            if (line >> what >> when) at[what] = when;
-        }
-    }
-    const bool idle = at.contains("idle") && at.contains("first") && at.contains("painted");
+    process.readUntil([&](const std::string& text) {
+        std::istringstream line(text);
+        std::string what;
+        long long when = 0;
+        if (line >> what >> when) at[what] = when;
+        return what == "idle";
+    });
+    if (!at.contains("idle") || !at.contains("first") || !at.contains("painted"))
+        throw std::runtime_error(program + " did not report its start");
+    auto ms = [](long long ns) { return static_cast<double>(ns) / 1e6; };
+    const long long waited = at.contains("answered") ? at["answered"] - at["first"] : 0;
     Start start;
-    if (idle) {
-        auto ms = [](long long ns) { return static_cast<double>(ns) / 1e6; };
-        const long long waited = at.contains("answered") ? at["answered"] - at["first"] : 0;
-        start.firstMs = ms(at["first"] - t0);
-        start.waitedMs = ms(waited);
-        start.paintedMs = ms(at["painted"] - t0 - waited);
-        start.idleMs = ms(at["idle"] - t0 - waited);
-        for (const pid_t p : processTree(pid)) {
-            start.peakMB += peakResidentMB(p);
-            ++start.processes;
-        }
+    start.firstMs = ms(at["first"] - t0);
+    start.waitedMs = ms(waited);
+    start.paintedMs = ms(at["painted"] - t0 - waited);
+    start.idleMs = ms(at["idle"] - t0 - waited);
+    for (const pid_t p : processTree(process.pid())) {
+        start.peakMB += peakResidentMB(p);
+        ++start.processes;
     }
-    (void)::write(toChild[1], "\n", 1);
-    ::close(toChild[1]);
-    ::close(fromChild[0]);
-    ::waitpid(pid, nullptr, 0);
-    if (!idle) throw std::runtime_error(program + " did not report its start");
     return start;
 }
 

@@ -136,10 +136,7 @@ void appendNote(std::string& out, std::string_view fields) {
 
 std::string notesOf(std::string& collection) {
     Database database;
-    if (apkgLibraries().sqlite3_open_v2(":memory:", &database.db,
-                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY,
-                                        nullptr) != SQLITE_OK)
-        throw std::bad_alloc();
+    openInMemory(database);
     sqlite3* db = database.db;
     // The database is read where it is, never written.
     if (apkgLibraries().sqlite3_deserialize(db, "main",

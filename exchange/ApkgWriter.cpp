@@ -204,10 +204,7 @@ std::string zipOf(const std::string& collection) {
 
 std::string apkgBytes(const base::Grid& table, std::string_view deckName) {
     Database database;
-    if (apkgLibraries().sqlite3_open_v2(":memory:", &database.db,
-                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY,
-                                        nullptr) != SQLITE_OK)
-        throw std::bad_alloc();
+    openInMemory(database);
     sqlite3* db = database.db;
     exec(db, kSchema);
     const auto now = static_cast<std::int64_t>(std::time(nullptr));

@@ -81,6 +81,15 @@ void expectLoadOf(const base::Grid& table, const base::LineList& lines, const st
     EXPECT_EQ(lines.count(), static_cast<std::size_t>(fresh.rowCount() - 1));
 }
 
+// Saves the table and checks that the file, the table and the line list
+// come out as a fresh load of what the cells alone say the save writes.
+void saveAndExpectALoadOfIt(base::Grid& table, base::LineList& lines, const std::string& file) {
+    const std::string expected = expectedSave(table);
+    base::saveQuestionTable(table, lines, file);
+    ASSERT_EQ(readBytes(file), expected);
+    expectLoadOf(table, lines, expected);
+}
+
 // How the table's text came to be: read from its file (with room to grow),
 // or made from a text of exactly its size, which a longer save cannot reuse.
 enum class Loaded { FromFile, ExactText };
@@ -118,10 +127,7 @@ TEST(SaveInPlace, ComesOutAsAFreshLoadOfWhatItWrites) {
                         table.setCell(1 + static_cast<int>(rnd.below(6)), row, randomField(rnd));
                     }
                 }
-                const std::string expected = expectedSave(table);
-                base::saveQuestionTable(table, lines, file);
-                ASSERT_EQ(readBytes(file), expected);
-                expectLoadOf(table, lines, expected);
+                ASSERT_NO_FATAL_FAILURE(saveAndExpectALoadOfIt(table, lines, file));
             }
         }
     }
@@ -195,10 +201,7 @@ TEST(SaveInPlace, AWriteFailingMidwayKeepsTheOldFileAndTheTable) {
     EXPECT_EQ(std::filesystem::directory_iterator(dir.path())->path().filename(), "big.DBT")
         << "no temporary file is left";
     // Once there is room again the same table is saved.
-    const std::string expected = expectedSave(table);
-    base::saveQuestionTable(table, lines, file);
-    EXPECT_EQ(readBytes(file), expected);
-    expectLoadOf(table, lines, expected);
+    saveAndExpectALoadOfIt(table, lines, file);
 }
 
 // A base large enough to be planned in stretches, one a thread: lines as
@@ -235,10 +238,7 @@ TEST(SaveInPlace, ALargeBaseSavesAsASmallOneDoes) {
             }
         table.setCell(base::kEnglishCol, 2, round % 2 ? "" : "first of all");
         table.setCell(base::kBulgarianCol, table.rowCount() - 1, round % 2 ? "" : "last");
-        const std::string expected = expectedSave(table);
-        base::saveQuestionTable(table, lines, file);
-        ASSERT_EQ(readBytes(file), expected);
-        expectLoadOf(table, lines, expected);
+        ASSERT_NO_FATAL_FAILURE(saveAndExpectALoadOfIt(table, lines, file));
     }
 }
 
